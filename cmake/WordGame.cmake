@@ -18,7 +18,8 @@ function(wg_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     WG_TEST_FIXTURE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/fixtures"
-    WG_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
+    WG_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}"
+    WG_ASSET_SOURCE_DIR="${WG_ASSET_SOURCE_DIR}" WG_ASSET_BUILD_DIR="${WG_ASSET_BUILD_DIR}")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 300)
 endfunction()
