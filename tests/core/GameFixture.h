@@ -42,6 +42,7 @@ protected:
         auto* files = engine::FileUtils::getInstance();
         files->setWritablePath(folder_);
         files->setSearchPaths({std::string(WG_TEST_FIXTURE_DIR)});
+        files->setSearchResolutionsOrder({});
         engine::Clock::setFake(kStartMs);
         engine::seedRandom(1);
         GameLinks links;
