@@ -142,7 +142,7 @@ void WordHelper::loadNewWords() {
     if (!engine::FileUtils::getInstance()->isFileExist(path)) return;
     if (!readStringArray(path, newWords_)) {
         newWordsFileUnreadable_ = true;
-        engine::log("word engine: %s cannot be read; it is kept and not written over",
+        engine::log("word engine: %s cannot be read; it is moved aside before the next save",
                     path.c_str());
     }
 }
