@@ -20,6 +20,14 @@ const Words kPlayerList =
             "cat", "cats", "cow", "cowed", "cower", "cows", "crab", "cutter"});
 const Words kForbidden = {"cow", "crud"};
 
+struct ValidityCase {
+    const char* name;
+    std::function<void(WordHelper&)> rules;
+    std::string word;
+    bool forComputer;
+    int expected;
+};
+
 class WordValidityTest : public WordFixture {
 protected:
     WordHelper* loadC() {
@@ -29,14 +37,17 @@ protected:
         words->init("c", false, false);
         return words;
     }
-};
 
-struct ValidityCase {
-    const char* name;
-    std::function<void(WordHelper&)> rules;
-    std::string word;
-    bool forComputer;
-    int expected;
+    // Each case on an engine of its own, with its rules set and the list of c loaded.
+    template <std::size_t N>
+    void expectCodes(const ValidityCase (&cases)[N]) {
+        for (const auto& test : cases) {
+            WordHelper* words = loadC();
+            test.rules(*words);
+            EXPECT_EQ(words->isWordValid(test.word, test.forComputer), test.expected) << test.name;
+            WordHelper::destroyInstance();
+        }
+    }
 };
 
 void noRules(WordHelper&) {}
@@ -89,12 +100,7 @@ TEST_F(WordValidityTest, CodesAndTheirPrecedence) {
         {"computer's limits steer its choice only", [](WordHelper& w) { w.setRuleBotMinMax(5, 6); },
          "cat", true, WordHelper::kValid},
     };
-    for (const auto& test : cases) {
-        WordHelper* words = loadC();
-        test.rules(*words);
-        EXPECT_EQ(words->isWordValid(test.word, test.forComputer), test.expected) << test.name;
-        WordHelper::destroyInstance();
-    }
+    expectCodes(cases);
 }
 
 TEST_F(WordValidityTest, EachRule) {
@@ -143,12 +149,7 @@ TEST_F(WordValidityTest, EachRule) {
         {"minimum length reached exactly", [](WordHelper& w) { w.setRuleMinMax(3, 4); }, "cab",
          false, WordHelper::kValid},
     };
-    for (const auto& test : cases) {
-        WordHelper* words = loadC();
-        test.rules(*words);
-        EXPECT_EQ(words->isWordValid(test.word, test.forComputer), test.expected) << test.name;
-        WordHelper::destroyInstance();
-    }
+    expectCodes(cases);
 }
 
 TEST_F(WordValidityTest, StemsOfForbiddenWordsOneLevelDeep) {
