@@ -42,9 +42,13 @@ float sine(float t, float) {
     return static_cast<float>(1 - std::cos(t * kPi / 2));
 }
 
-float quadratic(float t, float) { return t * t; }
+float quadratic(float t, float) {
+    return t * t;
+}
 
-float cubic(float t, float) { return t * t * t; }
+float cubic(float t, float) {
+    return t * t * t;
+}
 
 float exponential(float t, float) {
     if (t == 0 || t == 1) return t;
@@ -89,7 +93,9 @@ float rateInOut(float t, float rate) {
 }  // namespace ease
 
 ActionEase::ActionEase(ActionInterval* inner, ease::Curve curve, float param)
-    : ActionInterval(inner ? inner->getDuration() : 0), inner_(inner), curve_(curve),
+    : ActionInterval(inner ? inner->getDuration() : 0),
+      inner_(inner),
+      curve_(curve),
       param_(param) {}
 
 void ActionEase::startWithTarget(Node* target) {

@@ -63,7 +63,7 @@ protected:
     float param_;
 };
 
-template <ease::Curve C, float DefaultParam = 0>
+template <ease::Curve C, float DefaultParam = 0.0f>
 class EaseAction final : public ActionEase {
 public:
     static EaseAction* create(ActionInterval* inner, float param = DefaultParam) {

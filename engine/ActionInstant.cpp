@@ -9,7 +9,9 @@ CallFunc* CallFunc::create(std::function<void()> callback) {
     return autoreleased(new CallFunc(std::move(callback)));
 }
 
-CallFunc* CallFunc::clone() const { return create(callback_); }
+CallFunc* CallFunc::clone() const {
+    return create(callback_);
+}
 
 void CallFunc::update(float t) {
     if (!callback_) return;
@@ -22,26 +24,48 @@ RemoveSelf* RemoveSelf::create(bool cleanup) {
     return autoreleased(new RemoveSelf(cleanup));
 }
 
-RemoveSelf* RemoveSelf::clone() const { return create(cleanup_); }
+RemoveSelf* RemoveSelf::clone() const {
+    return create(cleanup_);
+}
 
-void RemoveSelf::update(float t) { target_->removeFromParentAndCleanup(cleanup_); }
+void RemoveSelf::update(float t) {
+    target_->removeFromParentAndCleanup(cleanup_);
+}
 
-Show* Show::create() { return autoreleased(new Show); }
+Show* Show::create() {
+    return autoreleased(new Show);
+}
 
-Show* Show::clone() const { return create(); }
+Show* Show::clone() const {
+    return create();
+}
 
-void Show::update(float t) { target_->setVisible(true); }
+void Show::update(float t) {
+    target_->setVisible(true);
+}
 
-Hide* Hide::create() { return autoreleased(new Hide); }
+Hide* Hide::create() {
+    return autoreleased(new Hide);
+}
 
-Hide* Hide::clone() const { return create(); }
+Hide* Hide::clone() const {
+    return create();
+}
 
-void Hide::update(float t) { target_->setVisible(false); }
+void Hide::update(float t) {
+    target_->setVisible(false);
+}
 
-Place* Place::create(const Vec2& position) { return autoreleased(new Place(position)); }
+Place* Place::create(const Vec2& position) {
+    return autoreleased(new Place(position));
+}
 
-Place* Place::clone() const { return create(position_); }
+Place* Place::clone() const {
+    return create(position_);
+}
 
-void Place::update(float t) { target_->setPosition(position_); }
+void Place::update(float t) {
+    target_->setPosition(position_);
+}
 
 }  // namespace engine

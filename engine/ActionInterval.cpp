@@ -54,7 +54,9 @@ MoveBy* MoveBy::create(float duration, const Vec2& delta) {
     return autoreleased(new MoveBy(duration, delta));
 }
 
-MoveBy* MoveBy::clone() const { return create(getDuration(), delta_); }
+MoveBy* MoveBy::clone() const {
+    return create(getDuration(), delta_);
+}
 
 void MoveBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -62,13 +64,17 @@ void MoveBy::startWithTarget(Node* target) {
     end_ = start_ + delta_;
 }
 
-void MoveBy::update(float t) { target_->setPosition(lerpExact(start_, end_, t)); }
+void MoveBy::update(float t) {
+    target_->setPosition(lerpExact(start_, end_, t));
+}
 
 MoveTo* MoveTo::create(float duration, const Vec2& position) {
     return autoreleased(new MoveTo(duration, position));
 }
 
-MoveTo* MoveTo::clone() const { return create(getDuration(), to_); }
+MoveTo* MoveTo::clone() const {
+    return create(getDuration(), to_);
+}
 
 void MoveTo::startWithTarget(Node* target) {
     MoveBy::startWithTarget(target);
@@ -82,7 +88,9 @@ ScaleTo* ScaleTo::create(float duration, float scaleX, float scaleY) {
     return autoreleased(new ScaleTo(duration, scaleX, scaleY));
 }
 
-ScaleTo* ScaleTo::clone() const { return create(getDuration(), to_.x, to_.y); }
+ScaleTo* ScaleTo::clone() const {
+    return create(getDuration(), to_.x, to_.y);
+}
 
 void ScaleTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -98,7 +106,9 @@ ScaleBy* ScaleBy::create(float duration, float factorX, float factorY) {
     return autoreleased(new ScaleBy(duration, factorX, factorY));
 }
 
-ScaleBy* ScaleBy::clone() const { return create(getDuration(), factor_.x, factor_.y); }
+ScaleBy* ScaleBy::clone() const {
+    return create(getDuration(), factor_.x, factor_.y);
+}
 
 void ScaleBy::startWithTarget(Node* target) {
     ScaleTo::startWithTarget(target);
@@ -111,7 +121,9 @@ RotateBy* RotateBy::create(float duration, float degrees) {
     return autoreleased(new RotateBy(duration, degrees));
 }
 
-RotateBy* RotateBy::clone() const { return create(getDuration(), delta_); }
+RotateBy* RotateBy::clone() const {
+    return create(getDuration(), delta_);
+}
 
 void RotateBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -119,13 +131,17 @@ void RotateBy::startWithTarget(Node* target) {
     end_ = start_ + delta_;
 }
 
-void RotateBy::update(float t) { target_->setRotation(lerpExact(start_, end_, t)); }
+void RotateBy::update(float t) {
+    target_->setRotation(lerpExact(start_, end_, t));
+}
 
 RotateTo* RotateTo::create(float duration, float degrees) {
     return autoreleased(new RotateTo(duration, degrees));
 }
 
-RotateTo* RotateTo::clone() const { return create(getDuration(), to_); }
+RotateTo* RotateTo::clone() const {
+    return create(getDuration(), to_);
+}
 
 void RotateTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -145,22 +161,34 @@ FadeTo* FadeTo::create(float duration, std::uint8_t opacity) {
     return autoreleased(new FadeTo(duration, opacity));
 }
 
-FadeTo* FadeTo::clone() const { return create(getDuration(), to_); }
+FadeTo* FadeTo::clone() const {
+    return create(getDuration(), to_);
+}
 
 void FadeTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     from_ = target->getOpacity();
 }
 
-void FadeTo::update(float t) { target_->setOpacity(lerpChannel(from_, to_, t)); }
+void FadeTo::update(float t) {
+    target_->setOpacity(lerpChannel(from_, to_, t));
+}
 
-FadeIn* FadeIn::create(float duration) { return autoreleased(new FadeIn(duration)); }
+FadeIn* FadeIn::create(float duration) {
+    return autoreleased(new FadeIn(duration));
+}
 
-FadeIn* FadeIn::clone() const { return create(getDuration()); }
+FadeIn* FadeIn::clone() const {
+    return create(getDuration());
+}
 
-FadeOut* FadeOut::create(float duration) { return autoreleased(new FadeOut(duration)); }
+FadeOut* FadeOut::create(float duration) {
+    return autoreleased(new FadeOut(duration));
+}
 
-FadeOut* FadeOut::clone() const { return create(getDuration()); }
+FadeOut* FadeOut::clone() const {
+    return create(getDuration());
+}
 
 // --- TintTo
 
@@ -168,7 +196,9 @@ TintTo* TintTo::create(float duration, const Color3B& color) {
     return autoreleased(new TintTo(duration, color));
 }
 
-TintTo* TintTo::clone() const { return create(getDuration(), to_); }
+TintTo* TintTo::clone() const {
+    return create(getDuration(), to_);
+}
 
 void TintTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -186,7 +216,9 @@ JumpBy* JumpBy::create(float duration, const Vec2& delta, float height, int jump
     return autoreleased(new JumpBy(duration, delta, height, jumps));
 }
 
-JumpBy* JumpBy::clone() const { return create(getDuration(), delta_, height_, jumps_); }
+JumpBy* JumpBy::clone() const {
+    return create(getDuration(), delta_, height_, jumps_);
+}
 
 void JumpBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -209,7 +241,9 @@ BezierBy* BezierBy::create(float duration, const BezierConfig& config) {
     return autoreleased(new BezierBy(duration, config));
 }
 
-BezierBy* BezierBy::clone() const { return create(getDuration(), config_); }
+BezierBy* BezierBy::clone() const {
+    return create(getDuration(), config_);
+}
 
 void BezierBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -229,9 +263,13 @@ void BezierBy::update(float t) {
 
 // --- DelayTime
 
-DelayTime* DelayTime::create(float duration) { return autoreleased(new DelayTime(duration)); }
+DelayTime* DelayTime::create(float duration) {
+    return autoreleased(new DelayTime(duration));
+}
 
-DelayTime* DelayTime::clone() const { return create(getDuration()); }
+DelayTime* DelayTime::clone() const {
+    return create(getDuration());
+}
 
 // --- ActionGroup
 
@@ -284,14 +322,14 @@ Sequence::Sequence(const std::vector<FiniteTimeAction*>& actions) : ActionGroup(
     }
 }
 
-Sequence* Sequence::clone() const { return create(cloneActions()); }
+Sequence* Sequence::clone() const {
+    return create(cloneActions());
+}
 
 void Sequence::update(float t) {
     const double pos = static_cast<double>(t) * getDuration();
     const std::size_t count = actions_.size();
-    const auto reached = [&](std::size_t i) {
-        return i == 0 || pos >= starts_[i] - kTimeEpsilon;
-    };
+    const auto reached = [&](std::size_t i) { return i == 0 || pos >= starts_[i] - kTimeEpsilon; };
     // An easing curve that swings back rewinds the actions it leaves, latest first, so the one it
     // re-enters has the last word; instant actions that already ran stay done.
     for (std::size_t i = count; i-- > 0;) {
@@ -313,7 +351,9 @@ Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
     return autoreleased(new Spawn(actions));
 }
 
-Spawn* Spawn::clone() const { return create(cloneActions()); }
+Spawn* Spawn::clone() const {
+    return create(cloneActions());
+}
 
 void Spawn::update(float t) {
     const double pos = static_cast<double>(t) * getDuration();
@@ -336,7 +376,9 @@ Repeat::Repeat(FiniteTimeAction* action, unsigned times)
       inner_(action),
       times_(action ? times : 0) {}
 
-Repeat* Repeat::clone() const { return create(inner_ ? inner_->clone() : nullptr, times_); }
+Repeat* Repeat::clone() const {
+    return create(inner_ ? inner_->clone() : nullptr, times_);
+}
 
 void Repeat::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);

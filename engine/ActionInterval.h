@@ -71,7 +71,9 @@ protected:
 // Multiplies the scale the node has when the action starts.
 class ScaleBy : public ScaleTo {
 public:
-    static ScaleBy* create(float duration, float factor) { return create(duration, factor, factor); }
+    static ScaleBy* create(float duration, float factor) {
+        return create(duration, factor, factor);
+    }
     static ScaleBy* create(float duration, float factorX, float factorY);
     ScaleBy* clone() const override;
     void startWithTarget(Node* target) override;
@@ -193,7 +195,8 @@ public:
     void update(float t) override;
 
 private:
-    BezierBy(float duration, const BezierConfig& config) : ActionInterval(duration), config_(config) {}
+    BezierBy(float duration, const BezierConfig& config)
+        : ActionInterval(duration), config_(config) {}
 
     BezierConfig config_;
     Vec2 start_;
@@ -235,8 +238,8 @@ public:
         return create(std::vector<FiniteTimeAction*>(actions));
     }
     template <class... More>
-        requires(std::convertible_to<More, FiniteTimeAction*> && ...)
-    static Sequence* create(FiniteTimeAction* first, More... more) {
+    requires(std::convertible_to<More, FiniteTimeAction*>&&...) static Sequence* create(
+        FiniteTimeAction* first, More... more) {
         return create({first, static_cast<FiniteTimeAction*>(more)...});
     }
     Sequence* clone() const override;
@@ -257,16 +260,15 @@ public:
         return create(std::vector<FiniteTimeAction*>(actions));
     }
     template <class... More>
-        requires(std::convertible_to<More, FiniteTimeAction*> && ...)
-    static Spawn* create(FiniteTimeAction* first, More... more) {
+    requires(std::convertible_to<More, FiniteTimeAction*>&&...) static Spawn* create(
+        FiniteTimeAction* first, More... more) {
         return create({first, static_cast<FiniteTimeAction*>(more)...});
     }
     Spawn* clone() const override;
     void update(float t) override;
 
 private:
-    explicit Spawn(const std::vector<FiniteTimeAction*>& actions)
-        : ActionGroup(actions, false) {}
+    explicit Spawn(const std::vector<FiniteTimeAction*>& actions) : ActionGroup(actions, false) {}
 };
 
 // Runs its inner action `times` times in a row, restarting it from the state the previous run

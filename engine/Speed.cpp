@@ -6,7 +6,9 @@ Speed* Speed::create(ActionInterval* action, float speed) {
     return autoreleased(new Speed(action, speed));
 }
 
-Speed* Speed::clone() const { return create(inner_ ? inner_->clone() : nullptr, speed_); }
+Speed* Speed::clone() const {
+    return create(inner_ ? inner_->clone() : nullptr, speed_);
+}
 
 void Speed::startWithTarget(Node* target) {
     Action::startWithTarget(target);
