@@ -116,24 +116,36 @@ TEST_F(DirectorTest, FadeRunsBothScenesAndDropsTouchesUntilItEnds) {
     EXPECT_EQ(touches, 1);
 }
 
-TEST_F(DirectorTest, PushedOverSceneRunsNoTimersUntilPoppedBack) {
+TEST_F(DirectorTest, PushedOverSceneRunsNoTimersAndHearsNoTouchesUntilPoppedBack) {
     ProbeScene* a = scene("a");
     director()->runWithScene(a);
     frames(1);
     int fires = 0;
     a->schedule([&](float) { ++fires; }, 0, "t");
+    int touches = 0;
+    auto* listener = engine::EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&](engine::Touch*, engine::Event*) { return ++touches > 0; };
+    director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, a);
+    auto touch = [this] {
+        director()->getEventDispatcher()->dispatchTouchBegan(0, engine::Vec2(1, 1));
+        director()->getEventDispatcher()->dispatchTouchEnded(0, engine::Vec2(1, 1));
+    };
     bool bDestroyed = false;
     director()->pushScene(ProbeScene::create("b", &log, &bDestroyed));
     log.clear();
     frames(3);
     EXPECT_EQ(log, (Log{"exit a", "enter b"}));
     EXPECT_FALSE(a->isRunning());
+    touch();
     EXPECT_EQ(fires, 0);
+    EXPECT_EQ(touches, 0);
 
     director()->popScene();
     frames(1);
     EXPECT_EQ(director()->getRunningScene(), a);
+    touch();
     EXPECT_EQ(fires, 1);
+    EXPECT_EQ(touches, 1);
     EXPECT_TRUE(bDestroyed);
     EXPECT_EQ(log, (Log{"exit a", "enter b", "exit b", "cleanup b", "enter a"}));
 }
