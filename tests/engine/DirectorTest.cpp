@@ -26,8 +26,24 @@ protected:
         for (int i = 0; i < n; ++i) director()->tick(kFrame);
     }
     ProbeScene* scene(const std::string& name) { return ProbeScene::create(name, &log); }
+    // A listener that claims every touch and counts it; attached to node, or fixed when null.
+    void countTouches(engine::Node* node) {
+        auto* listener = engine::EventListenerTouchOneByOne::create();
+        listener->onTouchBegan = [this](engine::Touch*, engine::Event*) { return ++touches > 0; };
+        if (node) {
+            director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
+                                                                                     node);
+        } else {
+            director()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
+        }
+    }
+    void tap() {
+        director()->getEventDispatcher()->dispatchTouchBegan(0, engine::Vec2(1, 1));
+        director()->getEventDispatcher()->dispatchTouchEnded(0, engine::Vec2(1, 1));
+    }
 
     Log log;
+    int touches = 0;
 };
 
 TEST_F(DirectorTest, AFrameRunsQueueThenActionsThenTimersThenDraws) {
@@ -85,10 +101,7 @@ TEST_F(DirectorTest, FadeRunsBothScenesAndDropsTouchesUntilItEnds) {
     director()->runWithScene(a.get());
     frames(1);
     ProbeScene* b = scene("b");
-    int touches = 0;
-    auto* listener = engine::EventListenerTouchOneByOne::create();
-    listener->onTouchBegan = [&](engine::Touch*, engine::Event*) { return ++touches > 0; };
-    director()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
+    countTouches(nullptr);
 
     director()->replaceScene(b, 1.0f);
     log.clear();
@@ -100,7 +113,7 @@ TEST_F(DirectorTest, FadeRunsBothScenesAndDropsTouchesUntilItEnds) {
     EXPECT_EQ(director()->getRunningScene(), b);
     EXPECT_EQ(director()->getDrawnScene(), a.get());
     ASSERT_NE(director()->getTransitionOverlay(), nullptr);
-    director()->getEventDispatcher()->dispatchTouchBegan(0, engine::Vec2(1, 1));
+    tap();
     EXPECT_EQ(touches, 0);
 
     frames(35);
@@ -112,7 +125,7 @@ TEST_F(DirectorTest, FadeRunsBothScenesAndDropsTouchesUntilItEnds) {
     EXPECT_FALSE(a->isRunning());
     EXPECT_EQ(log, (Log{"enter b", "exit a", "cleanup a"}));
     EXPECT_EQ(director()->getTransitionOverlay(), nullptr);
-    director()->getEventDispatcher()->dispatchTouchBegan(0, engine::Vec2(1, 1));
+    tap();
     EXPECT_EQ(touches, 1);
 }
 
@@ -122,28 +135,21 @@ TEST_F(DirectorTest, PushedOverSceneRunsNoTimersAndHearsNoTouchesUntilPoppedBack
     frames(1);
     int fires = 0;
     a->schedule([&](float) { ++fires; }, 0, "t");
-    int touches = 0;
-    auto* listener = engine::EventListenerTouchOneByOne::create();
-    listener->onTouchBegan = [&](engine::Touch*, engine::Event*) { return ++touches > 0; };
-    director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, a);
-    auto touch = [this] {
-        director()->getEventDispatcher()->dispatchTouchBegan(0, engine::Vec2(1, 1));
-        director()->getEventDispatcher()->dispatchTouchEnded(0, engine::Vec2(1, 1));
-    };
+    countTouches(a);
     bool bDestroyed = false;
     director()->pushScene(ProbeScene::create("b", &log, &bDestroyed));
     log.clear();
     frames(3);
     EXPECT_EQ(log, (Log{"exit a", "enter b"}));
     EXPECT_FALSE(a->isRunning());
-    touch();
+    tap();
     EXPECT_EQ(fires, 0);
     EXPECT_EQ(touches, 0);
 
     director()->popScene();
     frames(1);
     EXPECT_EQ(director()->getRunningScene(), a);
-    touch();
+    tap();
     EXPECT_EQ(fires, 1);
     EXPECT_EQ(touches, 1);
     EXPECT_TRUE(bDestroyed);
