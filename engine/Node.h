@@ -90,7 +90,8 @@ public:
     virtual void addChild(Node* child, int localZOrder);
     virtual void addChild(Node* child, int localZOrder, int tag);
     virtual void addChild(Node* child, int localZOrder, const std::string& name);
-    // Exits the child when running, cleans it up when asked, and releases it.
+    // Exits the child when running, cleans it up when asked, and releases it through the
+    // autorelease pool, so a node removed by its own callback or action lives until the frame ends.
     virtual void removeChild(Node* child, bool cleanup = true);
     void removeChildByTag(int tag, bool cleanup = true);
     void removeChildByName(const std::string& name, bool cleanup = true);
@@ -162,12 +163,32 @@ public:
 
 protected:
     Node();
+    // The create() pattern: a node whose init() fails is deleted and nullptr returned; otherwise
+    // the node is autoreleased.
+    template <class T>
+    static T* initAndAutorelease(T* node) {
+        if (!node->init()) {
+            delete node;
+            return nullptr;
+        }
+        node->autorelease();
+        return node;
+    }
+    // Takes the visible size and is positioned by its corner, as full-screen nodes are.
+    void coverVisibleArea();
     void setOrderOfArrival(unsigned order) { orderOfArrival_ = order; }
     friend class EventDispatcher;
     friend class render::Backend;
 
 private:
     void insertChild(Node* child, int localZOrder);
+    // Exits (when running) and optionally cleans up the child, then lets it go; the caller takes
+    // it out of children_.
+    void detachChild(Node* child, bool cleanup);
+    // Calls fn on every child present when the call starts and still a child when its turn comes.
+    template <class Fn>
+    void forEachChild(Fn fn);
+    Vec2 anchorInPoints() const;
 
     Vec2 position_;
     Vec2 anchor_;

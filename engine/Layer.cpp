@@ -1,0 +1,13 @@
+#include "engine/Layer.h"
+
+namespace engine {
+
+Layer* Layer::create() {
+    return initAndAutorelease(new Layer());
+}
+
+Layer::Layer() {
+    coverVisibleArea();
+}
+
+}  // namespace engine
