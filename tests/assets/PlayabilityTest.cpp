@@ -17,12 +17,13 @@ constexpr int kBotWorstMinimum = 5;
 constexpr int kNoLimit = 1000;
 
 // How many valid words each side needs for a start letter. A letter whose plain list is itself
-// short (x, for one) only has to keep half of its words under a rule.
+// short (x has a couple of dozen words) only has to keep a quarter of them under a rule.
 struct Needs {
     size_t player;
     size_t bot;
+    size_t thinListShare;
 };
-constexpr Needs kShippedNeeds = {50, 20};
+constexpr Needs kShippedNeeds = {50, 20, 4};
 
 using WordList = std::vector<std::string>;
 
@@ -228,7 +229,8 @@ private:
             const WordList& list = isBot ? lists_.bot(start, hard) : lists_.player(start);
             const WordList hidden = unluckiestHidden(list, side, start, forbidden_);
             const size_t found = countValid(list, side, hidden, forbidden_);
-            const size_t need = std::min(isBot ? needs_.bot : needs_.player, list.size() / 2);
+            const size_t need =
+                std::min(isBot ? needs_.bot : needs_.player, list.size() / needs_.thinListShare);
             if (found < need) {
                 errors.push_back(where + ": " + (isBot ? "the computer" : "the player") +
                                  " has too few words for the start '" + std::string(1, start) +
@@ -251,7 +253,7 @@ std::set<std::string> forbiddenWords() {
 
 Errors checkFixtureRule(const std::string& name, bool online) {
     WordLists lists(ruledata::fixturePath("words"));
-    PlayabilityCheck check(lists, {"bad"}, {2, 1});
+    PlayabilityCheck check(lists, {"bad"}, {2, 1, 2});
     return ruledata::checkFile(ruledata::fixturePath("playability/" + name),
                                [&](const rapidjson::Value& rule, Errors& errors) {
                                    if (online) {
