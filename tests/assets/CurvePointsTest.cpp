@@ -66,12 +66,7 @@ TEST(CurvePoints, ShippedCurveIsValid) {
     EXPECT_TRUE(errors.empty()) << ruledata::joined(errors);
 }
 
-struct BrokenCurve {
-    const char* fixture;
-    const char* message;
-};
-
-class BrokenCurvePoints : public testing::TestWithParam<BrokenCurve> {};
+class BrokenCurvePoints : public testing::TestWithParam<ruledata::BrokenFixture> {};
 
 TEST_P(BrokenCurvePoints, IsReported) {
     const std::string path = ruledata::fixturePath(std::string("curve/") + GetParam().fixture);
@@ -80,16 +75,14 @@ TEST_P(BrokenCurvePoints, IsReported) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, BrokenCurvePoints,
-    testing::Values(BrokenCurve{"short.json", "at least 50 points"},
-                    BrokenCurve{"three_numbers.json", "point 7: must be an array of two numbers"},
-                    BrokenCurve{"swapped.json", "lies outside the left half"},
-                    BrokenCurve{"out_of_order.json", "point 20: does not lie right"},
-                    BrokenCurve{"dip.json", "point 30: falls where the curve must rise"},
-                    BrokenCurve{"jump.json", "point 25: rises too steeply"},
-                    BrokenCurve{"short_of_peak.json", "must run from x 0 to x 400"}),
-    [](const testing::TestParamInfo<BrokenCurve>& info) {
-        std::string name = info.param.fixture;
-        return name.substr(0, name.find('.'));
-    });
+    testing::Values(
+        ruledata::BrokenFixture{"short.json", "at least 50 points"},
+        ruledata::BrokenFixture{"three_numbers.json", "point 7: must be an array of two numbers"},
+        ruledata::BrokenFixture{"swapped.json", "lies outside the left half"},
+        ruledata::BrokenFixture{"out_of_order.json", "point 20: does not lie right"},
+        ruledata::BrokenFixture{"dip.json", "point 30: falls where the curve must rise"},
+        ruledata::BrokenFixture{"jump.json", "point 25: rises too steeply"},
+        ruledata::BrokenFixture{"short_of_peak.json", "must run from x 0 to x 400"}),
+    ruledata::fixtureName<ruledata::BrokenFixture>);
 
 }  // namespace

@@ -165,12 +165,7 @@ TEST(DailyChallenges, FixtureBaseIsValid) {
     EXPECT_TRUE(errors.empty()) << ruledata::joined(errors);
 }
 
-struct BrokenChallenges {
-    const char* fixture;
-    const char* message;
-};
-
-class BrokenChallengeData : public testing::TestWithParam<BrokenChallenges> {};
+class BrokenChallengeData : public testing::TestWithParam<ruledata::BrokenFixture> {};
 
 TEST_P(BrokenChallengeData, IsReported) {
     const std::string path =
@@ -181,24 +176,25 @@ TEST_P(BrokenChallengeData, IsReported) {
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, BrokenChallengeData,
     testing::Values(
-        BrokenChallenges{"too_few.json", "at least 37 definitions"},
-        BrokenChallenges{"login_moved.json", "the one login task must be definition 4"},
-        BrokenChallenges{"unknown_action.json", "\"action\" must be one of the known tasks"},
-        BrokenChallenges{"no_legendary.json", "no \"legendary\" challenge"},
-        BrokenChallenges{"no_invite.json", "no \"invite\" task"},
-        BrokenChallenges{"bad_rarity.json", "\"rarity\" must be common, rare or legendary"},
-        BrokenChallenges{"no_target.json", "\"action_param1\" must be a target of 1 or more"},
-        BrokenChallenges{"login_target.json", "\"action_param1\" makes no sense for \"login\""},
-        BrokenChallenges{"prefix_upper.json", "\"action_param2\" must be lower-case letters"},
-        BrokenChallenges{"special_character.json", "must name a character from 1 to 6"},
-        BrokenChallenges{"special_no_opponent.json", "\"action_param3\" must be the opponent's"},
-        BrokenChallenges{"special_bad_rule.json", "opponent: \"minL\" is above \"maxL\""},
-        BrokenChallenges{"font_size_text.json", "\"titleFontSize\" must be a number"},
-        BrokenChallenges{"no_reward.json", "\"rewards\" must be 1 or more"},
-        BrokenChallenges{"repeated_task.json", "repeats the task of an earlier definition"}),
-    [](const testing::TestParamInfo<BrokenChallenges>& info) {
-        std::string name = info.param.fixture;
-        return name.substr(0, name.find('.'));
-    });
+        ruledata::BrokenFixture{"too_few.json", "at least 37 definitions"},
+        ruledata::BrokenFixture{"login_moved.json", "the one login task must be definition 4"},
+        ruledata::BrokenFixture{"unknown_action.json", "\"action\" must be one of the known tasks"},
+        ruledata::BrokenFixture{"no_legendary.json", "no \"legendary\" challenge"},
+        ruledata::BrokenFixture{"no_invite.json", "no \"invite\" task"},
+        ruledata::BrokenFixture{"bad_rarity.json", "\"rarity\" must be common, rare or legendary"},
+        ruledata::BrokenFixture{"no_target.json",
+                                "\"action_param1\" must be a target of 1 or more"},
+        ruledata::BrokenFixture{"login_target.json",
+                                "\"action_param1\" makes no sense for \"login\""},
+        ruledata::BrokenFixture{"prefix_upper.json",
+                                "\"action_param2\" must be lower-case letters"},
+        ruledata::BrokenFixture{"special_character.json", "must name a character from 1 to 6"},
+        ruledata::BrokenFixture{"special_no_opponent.json",
+                                "\"action_param3\" must be the opponent's"},
+        ruledata::BrokenFixture{"special_bad_rule.json", "opponent: \"minL\" is above \"maxL\""},
+        ruledata::BrokenFixture{"font_size_text.json", "\"titleFontSize\" must be a number"},
+        ruledata::BrokenFixture{"no_reward.json", "\"rewards\" must be 1 or more"},
+        ruledata::BrokenFixture{"repeated_task.json", "repeats the task of an earlier definition"}),
+    ruledata::fixtureName<ruledata::BrokenFixture>);
 
 }  // namespace

@@ -42,12 +42,7 @@ TEST(MultiplayerRules, ShippedRulesAreValid) {
     EXPECT_TRUE(errors.empty()) << ruledata::joined(errors);
 }
 
-struct BrokenRules {
-    const char* fixture;
-    const char* message;
-};
-
-class BrokenMultiplayerRules : public testing::TestWithParam<BrokenRules> {};
+class BrokenMultiplayerRules : public testing::TestWithParam<ruledata::BrokenFixture> {};
 
 TEST_P(BrokenMultiplayerRules, IsReported) {
     const std::string path =
@@ -57,14 +52,12 @@ TEST_P(BrokenMultiplayerRules, IsReported) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, BrokenMultiplayerRules,
-    testing::Values(BrokenRules{"nine_rules.json", "must be an array of 10 rules"},
-                    BrokenRules{"no_info.json", "rule 3: \"info\" must be a text"},
-                    BrokenRules{"no_rule_text.json", "rule 0: \"ruleText\" must be a text"},
-                    BrokenRules{"flavour.json", "\"flavourText\" is never shown online"},
-                    BrokenRules{"bad_rule.json", "rule 9: \"time\" must be an integer"}),
-    [](const testing::TestParamInfo<BrokenRules>& info) {
-        std::string name = info.param.fixture;
-        return name.substr(0, name.find('.'));
-    });
+    testing::Values(
+        ruledata::BrokenFixture{"nine_rules.json", "must be an array of 10 rules"},
+        ruledata::BrokenFixture{"no_info.json", "rule 3: \"info\" must be a text"},
+        ruledata::BrokenFixture{"no_rule_text.json", "rule 0: \"ruleText\" must be a text"},
+        ruledata::BrokenFixture{"flavour.json", "\"flavourText\" is never shown online"},
+        ruledata::BrokenFixture{"bad_rule.json", "rule 9: \"time\" must be an integer"}),
+    ruledata::fixtureName<ruledata::BrokenFixture>);
 
 }  // namespace

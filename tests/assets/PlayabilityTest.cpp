@@ -301,10 +301,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Only online can a match open on b, which the computer never hands over.
         Unplayable{"online_fresh_start.json", true,
                    "the player has too few words for the start 'b' (0"}),
-    [](const testing::TestParamInfo<Unplayable>& info) {
-        std::string name = info.param.fixture;
-        return name.substr(0, name.find('.'));
-    });
+    ruledata::fixtureName<Unplayable>);
 
 std::string generatedWords() {
     return std::string(WG_ASSET_BUILD_DIR) + "/words";

@@ -4,6 +4,7 @@
 // one run shows everything wrong with a file. Test code only; single-threaded.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
@@ -334,6 +335,19 @@ Errors checkFile(const std::string& path, Check check) {
     rapidjson::Document doc;
     if (loadJson(path, doc, errors)) check(doc, errors);
     return errors;
+}
+
+// A deliberately broken fixture and a part of the message its check must report.
+struct BrokenFixture {
+    const char* fixture;
+    const char* message;
+};
+
+// Test names from fixture file names, so a failing case names its fixture.
+template <typename Param>
+std::string fixtureName(const testing::TestParamInfo<Param>& info) {
+    const std::string name = info.param.fixture;
+    return name.substr(0, name.find('.'));
 }
 
 inline std::string joined(const Errors& errors) {

@@ -148,10 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenStages{"no_title.json", checkStage, "\"title\" must be a text"},
         BrokenStages{"icon_folder.json", checkStage, "\"icon\" must be a plain .png file name"},
         BrokenStages{"bad_rule.json", checkStage, "\"minL\" is above \"maxL\""}),
-    [](const testing::TestParamInfo<BrokenStages>& info) {
-        std::string name = info.param.fixture;
-        return name.substr(0, name.find('.'));
-    });
+    ruledata::fixtureName<BrokenStages>);
 
 TEST(Stages, HardModeEasierThanNormalIsReported) {
     Errors errors;

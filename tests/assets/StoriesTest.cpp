@@ -57,12 +57,7 @@ TEST(Stories, ShipsOneStoryPerCharacterWithVoiceLines) {
     EXPECT_EQ(stories.Size(), 9u);
 }
 
-struct BrokenStories {
-    const char* fixture;
-    const char* message;
-};
-
-class BrokenStoryList : public testing::TestWithParam<BrokenStories> {};
+class BrokenStoryList : public testing::TestWithParam<ruledata::BrokenFixture> {};
 
 TEST_P(BrokenStoryList, IsReported) {
     const std::string path = ruledata::fixturePath(std::string("stories/") + GetParam().fixture);
@@ -71,18 +66,15 @@ TEST_P(BrokenStoryList, IsReported) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, BrokenStoryList,
-    testing::Values(BrokenStories{"not_json.json", "not JSON"},
-                    BrokenStories{"missing.json", "cannot be read"},
-                    BrokenStories{"eleven_stories.json", "must be an array of 1 to 10 stories"},
-                    BrokenStories{"wrong_character.json",
-                                  "\"id\" must name its character \"duzo\""},
-                    BrokenStories{"missing_info.json", "\"info\" must be a text"},
-                    BrokenStories{"icon_path.json", "\"icon\" must be a plain .png file name"},
-                    BrokenStories{"long_title.json", "\"title\" is longer than 18"},
-                    BrokenStories{"same_title.json", "\"title\" repeats an earlier story's"}),
-    [](const testing::TestParamInfo<BrokenStories>& info) {
-        std::string name = info.param.fixture;
-        return name.substr(0, name.find('.'));
-    });
+    testing::Values(
+        ruledata::BrokenFixture{"not_json.json", "not JSON"},
+        ruledata::BrokenFixture{"missing.json", "cannot be read"},
+        ruledata::BrokenFixture{"eleven_stories.json", "must be an array of 1 to 10 stories"},
+        ruledata::BrokenFixture{"wrong_character.json", "\"id\" must name its character \"duzo\""},
+        ruledata::BrokenFixture{"missing_info.json", "\"info\" must be a text"},
+        ruledata::BrokenFixture{"icon_path.json", "\"icon\" must be a plain .png file name"},
+        ruledata::BrokenFixture{"long_title.json", "\"title\" is longer than 18"},
+        ruledata::BrokenFixture{"same_title.json", "\"title\" repeats an earlier story's"}),
+    ruledata::fixtureName<ruledata::BrokenFixture>);
 
 }  // namespace
