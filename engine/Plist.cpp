@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <memory>
 #include <string_view>
@@ -141,19 +140,18 @@ bool fromNode(plist_t node, int depth, Value& out) {
             out = Value(d);
             return true;
         }
+        // Read by pointer and length: a string with a NUL inside is legal in a binary list, and
+        // libplist's copying getter aborts on one.
         case PLIST_STRING: {
-            char* raw = nullptr;
-            plist_get_string_val(node, &raw);
-            const MallocString text(raw);
-            out = Value(std::string(text ? text.get() : ""));
+            uint64_t length = 0;
+            const char* text = plist_get_string_ptr(node, &length);
+            out = Value(text ? std::string(text, length) : std::string());
             return true;
         }
         case PLIST_DATA: {
-            char* raw = nullptr;
             uint64_t length = 0;
-            plist_get_data_val(node, &raw, &length);
-            const MallocString bytes(raw);
-            out = Value(bytes ? std::string(bytes.get(), length) : std::string());
+            const char* bytes = plist_get_data_ptr(node, &length);
+            out = Value(bytes ? std::string(bytes, length) : std::string());
             return true;
         }
         case PLIST_ARRAY:

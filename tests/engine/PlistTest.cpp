@@ -204,6 +204,17 @@ TEST(Plist, MalformedHostileAndTruncatedInputIsRefused) {
     }
 }
 
+// Found by the fuzz target: libplist's copying string getter asserts on a NUL inside a string.
+TEST(Plist, ABinaryStringWithANulInsideIsReadWithoutAborting) {
+    Value read;
+    ASSERT_TRUE(engine::parsePlist(binaryPlist({arrayOf({1}), std::string("\x53"
+                                                                          "a\0b",
+                                                                          4)}),
+                                   read));
+    ASSERT_EQ(read.asValueVector().size(), 1u);
+    EXPECT_EQ(read.asValueVector()[0].getType(), Value::Type::STRING);
+}
+
 TEST(Plist, NestingUpToTheLimitIsAccepted) {
     for (const std::string& bytes : {xmlChain(engine::kMaxPlistDepth),
                                      binaryChain(engine::kMaxPlistDepth), binaryChain(12, true)}) {
