@@ -29,7 +29,8 @@ VLayer::~VLayer() = default;
 bool VLayer::init() {
     if (!Layer::init()) return false;
     const float visibleHeight = engine::Director::getInstance()->getVisibleSize().height;
-    overlay_ = engine::LayerColor::create(engine::Color4B(0, 0, 0, 0), kOverlayWidth, visibleHeight);
+    overlay_ =
+        engine::LayerColor::create(engine::Color4B(0, 0, 0, 0), kOverlayWidth, visibleHeight);
     overlay_->setIgnoreAnchorPointForPosition(false);
     overlay_->setAnchorPoint(engine::Vec2(0.5f, 0));
     overlay_->setPosition(kOverlayWidth / 2, 0);
@@ -40,7 +41,8 @@ bool VLayer::init() {
 void VLayer::onEnter() {
     Layer::onEnter();
     busListener_ = engine::EventListenerCustom::create(
-        events::QMT_CUSTOM_EVENT, [this](engine::EventCustom* event) { onBusEvent(event->getUserData()); });
+        events::QMT_CUSTOM_EVENT,
+        [this](engine::EventCustom* event) { onBusEvent(event->getUserData()); });
     dispatcher()->addEventListenerWithSceneGraphPriority(busListener_.get(), root_);
 }
 

@@ -4,7 +4,9 @@
 
 RecordingHost::RecordingHost() : previous_(JNIHelper::setHost(this)) {}
 
-RecordingHost::~RecordingHost() { JNIHelper::setHost(previous_); }
+RecordingHost::~RecordingHost() {
+    JNIHelper::setHost(previous_);
+}
 
 std::vector<RecordingHost::Call> RecordingHost::callsTo(const std::string& method) const {
     std::vector<Call> found;
@@ -68,28 +70,40 @@ void RecordingHost::engagementWithDecisionPoint(const std::string& decisionPoint
 void RecordingHost::connectFacebook(bool interactive) {
     record("connectFacebook", {interactive ? "true" : "false"});
 }
-void RecordingHost::inviteFriends() { record("inviteFriends"); }
-void RecordingHost::shareApp(int type) { record("shareApp", {std::to_string(type)}); }
-void RecordingHost::rateApp() { record("rateApp"); }
+void RecordingHost::inviteFriends() {
+    record("inviteFriends");
+}
+void RecordingHost::shareApp(int type) {
+    record("shareApp", {std::to_string(type)});
+}
+void RecordingHost::rateApp() {
+    record("rateApp");
+}
 void RecordingHost::sendFeedback(const std::string& userId, const std::string& appVersion,
                                  const std::string& level, const std::string& referenceNumber) {
     record("sendFeedback", {userId, appVersion, level, referenceNumber});
 }
-void RecordingHost::notifyWord(const std::string& word) { record("notifyWord", {word}); }
+void RecordingHost::notifyWord(const std::string& word) {
+    record("notifyWord", {word});
+}
 void RecordingHost::restoreUserData(const std::string& userId) {
     record("restoreUserData", {userId});
 }
 void RecordingHost::saveUserDataToCloud(const std::string& userId, const std::string& cloudRecord) {
     record("saveUserDataToCloud", {userId, cloudRecord});
 }
-void RecordingHost::getPlayerData(const std::string& userId) { record("getPlayerData", {userId}); }
+void RecordingHost::getPlayerData(const std::string& userId) {
+    record("getPlayerData", {userId});
+}
 void RecordingHost::downloadFile(const std::string& url, const std::string& path) {
     record("downloadFile", {url, path});
 }
 void RecordingHost::assignReferenceNumber(const std::string& a, const std::string& b) {
     record("assignReferenceNumber", {a, b});
 }
-void RecordingHost::sendIDToFriend(const std::string& text) { record("sendIDToFriend", {text}); }
+void RecordingHost::sendIDToFriend(const std::string& text) {
+    record("sendIDToFriend", {text});
+}
 void RecordingHost::searchFriend(const std::string& referenceNumber) {
     record("searchFriend", {referenceNumber});
 }
@@ -99,6 +113,12 @@ void RecordingHost::scheduleDailyChallengeExpirePush(int value) {
 void RecordingHost::scheduleHeartFullPush(int seconds) {
     record("scheduleHeartFullPush", {std::to_string(seconds)});
 }
-void RecordingHost::trackGameEnd() { record("trackGameEnd"); }
-void RecordingHost::notifyConsent(int given) { record("notifyConsent", {std::to_string(given)}); }
-void RecordingHost::requestData() { record("requestData"); }
+void RecordingHost::trackGameEnd() {
+    record("trackGameEnd");
+}
+void RecordingHost::notifyConsent(int given) {
+    record("notifyConsent", {std::to_string(given)});
+}
+void RecordingHost::requestData() {
+    record("requestData");
+}

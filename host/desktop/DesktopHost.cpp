@@ -45,7 +45,9 @@ DesktopHost::DesktopHost(std::string folder, std::chrono::milliseconds videoWait
     if (!folder_.empty() && folder_.back() != '/') folder_.push_back('/');
 }
 
-DesktopHost::~DesktopHost() { waitForVideos(); }
+DesktopHost::~DesktopHost() {
+    waitForVideos();
+}
 
 void DesktopHost::waitForVideos() {
     for (auto& video : videos_) video.join();
@@ -69,7 +71,9 @@ void DesktopHost::logCall(const std::string& method, const std::vector<std::stri
     out << line.GetString() << '\n';
 }
 
-int DesktopHost::getPlatform() { return kPlatformCode; }
+int DesktopHost::getPlatform() {
+    return kPlatformCode;
+}
 
 std::string DesktopHost::getUUID() {
     std::ifstream in(kMachineIdFile);
@@ -80,7 +84,9 @@ std::string DesktopHost::getUUID() {
 }
 
 // A desktop has no push-messaging service.
-std::string DesktopHost::getMessagingToken() { return ""; }
+std::string DesktopHost::getMessagingToken() {
+    return "";
+}
 
 std::string DesktopHost::getCountryCode() {
     for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
@@ -99,9 +105,13 @@ std::string DesktopHost::getTimeStamp() {
     return text;
 }
 
-std::string DesktopHost::getPendingMPInvitation() { return ""; }
+std::string DesktopHost::getPendingMPInvitation() {
+    return "";
+}
 
-bool DesktopHost::isRewardVideoAvailable() { return true; }
+bool DesktopHost::isRewardVideoAvailable() {
+    return true;
+}
 
 void DesktopHost::showRewardVideo(const std::string& placement) {
     logCall("showRewardVideo", {placement});
@@ -132,14 +142,22 @@ void DesktopHost::engagementWithDecisionPoint(const std::string& decisionPoint,
 void DesktopHost::connectFacebook(bool interactive) {
     logCall("connectFacebook", {interactive ? "true" : "false"});
 }
-void DesktopHost::inviteFriends() { logCall("inviteFriends"); }
-void DesktopHost::shareApp(int type) { logCall("shareApp", {std::to_string(type)}); }
-void DesktopHost::rateApp() { logCall("rateApp"); }
+void DesktopHost::inviteFriends() {
+    logCall("inviteFriends");
+}
+void DesktopHost::shareApp(int type) {
+    logCall("shareApp", {std::to_string(type)});
+}
+void DesktopHost::rateApp() {
+    logCall("rateApp");
+}
 void DesktopHost::sendFeedback(const std::string& userId, const std::string& appVersion,
                                const std::string& level, const std::string& referenceNumber) {
     logCall("sendFeedback", {userId, appVersion, level, referenceNumber});
 }
-void DesktopHost::notifyWord(const std::string& word) { logCall("notifyWord", {word}); }
+void DesktopHost::notifyWord(const std::string& word) {
+    logCall("notifyWord", {word});
+}
 
 void DesktopHost::restoreUserData(const std::string& userId) {
     logCall("restoreUserData", {userId});
@@ -173,7 +191,8 @@ void DesktopHost::saveUserDataToCloud(const std::string& userId, const std::stri
     if (found != cloud.MemberEnd()) {
         found->value = value;
     } else {
-        rapidjson::Value key(userId.c_str(), static_cast<rapidjson::SizeType>(userId.size()), alloc);
+        rapidjson::Value key(userId.c_str(), static_cast<rapidjson::SizeType>(userId.size()),
+                             alloc);
         cloud.AddMember(key, value, alloc);
     }
     rapidjson::StringBuffer out;
@@ -182,14 +201,18 @@ void DesktopHost::saveUserDataToCloud(const std::string& userId, const std::stri
     files->writeStringToFile(out.GetString(), path(kCloudFile));
 }
 
-void DesktopHost::getPlayerData(const std::string& userId) { logCall("getPlayerData", {userId}); }
+void DesktopHost::getPlayerData(const std::string& userId) {
+    logCall("getPlayerData", {userId});
+}
 void DesktopHost::downloadFile(const std::string& url, const std::string& target) {
     logCall("downloadFile", {url, target});
 }
 void DesktopHost::assignReferenceNumber(const std::string& a, const std::string& b) {
     logCall("assignReferenceNumber", {a, b});
 }
-void DesktopHost::sendIDToFriend(const std::string& text) { logCall("sendIDToFriend", {text}); }
+void DesktopHost::sendIDToFriend(const std::string& text) {
+    logCall("sendIDToFriend", {text});
+}
 void DesktopHost::searchFriend(const std::string& referenceNumber) {
     logCall("searchFriend", {referenceNumber});
 }
@@ -199,6 +222,12 @@ void DesktopHost::scheduleDailyChallengeExpirePush(int value) {
 void DesktopHost::scheduleHeartFullPush(int seconds) {
     logCall("scheduleHeartFullPush", {std::to_string(seconds)});
 }
-void DesktopHost::trackGameEnd() { logCall("trackGameEnd"); }
-void DesktopHost::notifyConsent(int given) { logCall("notifyConsent", {std::to_string(given)}); }
-void DesktopHost::requestData() { logCall("requestData"); }
+void DesktopHost::trackGameEnd() {
+    logCall("trackGameEnd");
+}
+void DesktopHost::notifyConsent(int given) {
+    logCall("notifyConsent", {std::to_string(given)});
+}
+void DesktopHost::requestData() {
+    logCall("requestData");
+}
