@@ -146,15 +146,15 @@ void Director::startFade(Scene* outgoing, Scene* incoming, float seconds) {
 void Director::stepTransition(float dt) {
     if (!transition_.active) return;
     transition_.elapsed += dt;
-    if (transition_.elapsed >= transition_.duration) {
+    if (transition_.elapsed + Action::kTimeEpsilon >= transition_.duration) {
         finishTransition();
         return;
     }
     // To black over the first half, back from black over the second.
-    const float half = transition_.duration / 2;
-    const float darkness = transition_.elapsed < half
-                               ? transition_.elapsed / half
-                               : (transition_.duration - transition_.elapsed) / half;
+    const double half = transition_.duration / 2.0;
+    const double darkness = transition_.elapsed < half
+                                ? transition_.elapsed / half
+                                : (transition_.duration - transition_.elapsed) / half;
     overlay_->setOpacity(static_cast<std::uint8_t>(darkness * kOpaque));
 }
 

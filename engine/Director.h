@@ -133,7 +133,7 @@ private:
         bool active = false;
         RefPtr<Scene> outgoing;
         float duration = 0;
-        float elapsed = 0;
+        double elapsed = 0;
     };
     Transition transition_;
     RefPtr<LayerColor> overlay_;

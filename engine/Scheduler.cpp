@@ -3,15 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/Action.h"
+
 namespace engine {
-
-namespace {
-
-// Frames of 1/60 s converted from float never sum exactly to an interval; without this slack a
-// timer of n frames could fire one frame late.
-constexpr double kDueTolerance = 1e-6;
-
-}  // namespace
 
 void Scheduler::schedule(Callback callback, const void* target, float interval,
                          const std::string& key, bool paused) {
@@ -94,7 +88,9 @@ void Scheduler::update(float dt) {
         Timer& t = timers_[i];
         if (t.removed || t.paused) continue;
         t.elapsed += dt;
-        if (t.elapsed + kDueTolerance < t.interval) continue;
+        // Frames of 1/60 s never sum exactly to an interval; the same slack as actions keeps a
+        // timer of n frames from firing one frame late.
+        if (t.elapsed + Action::kTimeEpsilon < t.interval) continue;
         const auto firedAfter = static_cast<float>(t.elapsed);
         if (t.once) {
             t.removed = true;
