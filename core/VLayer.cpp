@@ -3,8 +3,6 @@
 #include "core/EventNames.h"
 #include "core/VGame.h"
 #include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/EventListener.h"
 #include "engine/LayerColor.h"
 
 namespace {
@@ -14,10 +12,6 @@ constexpr float kOverlayWidth = 800;
 bool isBaseEvent(const std::string& name) {
     return name == events::EVENT_NEW_HINT_EARNED || name == events::EVENT_SHOW_MESSAGE_POPUP ||
            name == events::EVENT_MP_NEW_CHALLENGE;
-}
-
-engine::EventDispatcher* dispatcher() {
-    return engine::Director::getInstance()->getEventDispatcher();
 }
 
 }  // namespace
@@ -40,16 +34,12 @@ bool VLayer::init() {
 
 void VLayer::onEnter() {
     Layer::onEnter();
-    busListener_ = engine::EventListenerCustom::create(
-        events::QMT_CUSTOM_EVENT,
-        [this](engine::EventCustom* event) { onBusEvent(event->getUserData()); });
-    dispatcher()->addEventListenerWithSceneGraphPriority(busListener_.get(), root_);
+    bus_.attach(root_, [this](const std::string& name) { onBusEvent(name); });
 }
 
 void VLayer::onExit() {
     Layer::onExit();
-    if (busListener_) dispatcher()->removeEventListener(busListener_.get());
-    busListener_ = nullptr;
+    bus_.detach();
 }
 
 void VLayer::onBusEvent(const std::string& name) {
