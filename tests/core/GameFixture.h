@@ -19,8 +19,8 @@
 #include "engine/FileUtils.h"
 #include "engine/MainThreadQueue.h"
 #include "engine/Random.h"
-#include "engine/Scheduler.h"
 #include "engine/Ref.h"
+#include "engine/Scheduler.h"
 #include "engine/UserDefault.h"
 
 namespace gametest {
