@@ -1,0 +1,58 @@
+#include "app/start/GameStart.h"
+
+#include <memory>
+
+#include "bridge/PlatformBridge.h"
+#include "core/AppDelegate.h"
+#include "core/GameLinks.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "frontend/SplashScene.h"
+#include "host/JNIHelper.h"
+#include "social/SocialHelper.h"
+
+namespace {
+
+std::unique_ptr<AppDelegate> s_delegate;
+
+void installLinks() {
+    GameLinks::install({
+        .getPlatform = [] { return PCGetPlatform(); },
+        .createFirstScene = [] { return SplashScene::createScene(); },
+        .saveUserDataToCloud = [] { SocialHelper::getInstance()->saveUserDataToCloud(); },
+    });
+}
+
+void installHostCallbacks() {
+    NativeHandlers handlers;
+    handlers.handleWatchVideoCompleted = [] { handleVideoComplete(); };
+    handlers.handleInterstitialDidShow = [] { handleInterstitialDidShow(); };
+    handlers.handleInviteFriendsSuccess = [] { handleInviteFriendsSuccess(); };
+    handlers.handleSearchResultFailed = [] { handleSearchResultFailed(); };
+    handlers.handleRemoteConfig = [](const std::string& json) { handleRemoteConfig(json.c_str()); };
+    handlers.handleGameParameterChanged = handleGameParameterChanged;
+    handlers.handleDDNADeepLink = handleDDNADeepLink;
+    handlers.handlePromptConsent = [] { handlePromptConsent(); };
+    JNIHelper::setNativeHandlers(std::move(handlers));
+}
+
+}  // namespace
+
+AppDelegate* GameStart::startEntry() {
+    engine::log("main: game starting");
+    installLinks();
+    installHostCallbacks();
+    auto* files = engine::FileUtils::getInstance();
+    files->addSearchPath(WG_ASSET_BUILD_DIR);
+    files->addSearchPath(WG_ASSET_SOURCE_DIR);
+    s_delegate = std::make_unique<AppDelegate>();
+    return s_delegate.get();
+}
+
+AppDelegate* GameStart::getDelegate() {
+    return s_delegate.get();
+}
+
+void GameStart::shutdown() {
+    s_delegate.reset();
+}

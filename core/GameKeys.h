@@ -1,0 +1,34 @@
+// GameKeys: the texts under which the game-wide state is stored, named once. "kv" keys live in the
+// engine's key-value store; "user" keys in the user data map saved as "user_data.plist". Stored
+// files and the host rely on these exact texts, so they never change.
+#pragma once
+
+namespace keys {
+
+// Key-value store: settings and counters owned by VGame.
+inline constexpr char SESSION_COUNT[] = "session_count";
+inline constexpr char SOUND[] = "sound";
+inline constexpr char PUSH[] = "push";
+inline constexpr char CURRENT_LEVEL[] = "current_level";
+inline constexpr char USED_WORDS_COUNT[] = "used_words_count";
+inline constexpr char CURRENT_EMOJI_PACK[] = "current_emoji_pack";
+inline constexpr char SELECTED_AVATAR[] = "selected_avatar";
+// Followed by the story's index.
+inline constexpr char HARDMODE_PREFIX[] = "hardmode_";
+inline constexpr char HARD_STAGE_PREFIX[] = "hard_stage_";
+
+// Key-value store: passing values written by the host calls, read back by their reports.
+inline constexpr char VIDEO_TRIGGERED_BY[] = "videoTriggeredBy";
+inline constexpr char INTERSTITIAL_TRIGGERED_BY[] = "interstitialTriggeredBy";
+
+// User data map.
+inline constexpr char USER_ID[] = "user_id";
+inline constexpr char USER_NAME[] = "user_name";
+inline constexpr char ICON_URL[] = "icon_url";
+inline constexpr char USER_REFERENCE_NUMBER[] = "user_reference_number";
+inline constexpr char USER_XP[] = "user_xp";
+inline constexpr char USER_WINS[] = "user_wins";
+inline constexpr char USER_LOSSES[] = "user_losses";
+inline constexpr char USER_FREE_HINTS[] = "user_free_hints";
+
+}  // namespace keys

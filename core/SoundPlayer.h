@@ -1,0 +1,27 @@
+// SoundPlayer: the sound effects the game core starts and stops, behind a small interface so that
+// the core does not depend on the media layer. The engine's audio engine is installed as the
+// player at start-up; until then, and in tests that install nothing, a silent player hands out
+// ids and plays nothing.
+//
+// Promises: get() never returns null. Thread rules: main thread only.
+#pragma once
+
+#include <string>
+
+class SoundPlayer {
+public:
+    virtual ~SoundPlayer() = default;
+
+    // Returns the id of the started sound.
+    virtual int play2d(const std::string& path, bool loop, float volume) = 0;
+    virtual void stop(int id) = 0;
+    virtual void pauseAll() = 0;
+    virtual void resumeAll() = 0;
+    // Shuts the audio down at the end of the process.
+    virtual void end() = 0;
+
+    static SoundPlayer* get();
+    // Does not take ownership; returns the player installed before. nullptr puts back the silent
+    // player.
+    static SoundPlayer* install(SoundPlayer* player);
+};

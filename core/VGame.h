@@ -1,0 +1,162 @@
+// VGame: the game-wide state, one object for the whole process. It keeps the settings and counters
+// of the key-value store, the player's own record (the user data map, saved as "user_data.plist"
+// in the writable folder), the screen facts chosen at start-up, sound, and the static tables of the
+// computer characters; it is also the sender of the event bus.
+//
+// Promises:
+// - Writes are debounced: every setter asks for one shared flush of the key-value store 2 seconds
+//   after the first request (later requests join it, they never push it back), and saveUserData
+//   writes the record 1 second after the first request; a request for the cloud copy made while a
+//   write is pending is carried by that write.
+// - Nothing asked for is lost: writePendingNow() (called when the game goes to the background) and
+//   the destructor do at once whatever a debounced write would have done.
+// - A record file that exists but cannot be read is moved aside, never overwritten.
+// - sendCustomEvent returns after every listener in the running scene has run.
+//
+// Thread rules: main thread only. Destroy it before the engine's Director and UserDefault.
+#pragma once
+
+#include <array>
+#include <ctime>
+#include <string>
+
+#include "engine/Value.h"
+
+namespace engine {
+class Scheduler;
+class UserDefault;
+}  // namespace engine
+
+// The tutorials whose pending flags VGame keeps. Any other value counts as TUTORIAL_SP_1.
+enum TUTORIAL_MODE : int {
+    TUTORIAL_SP_1 = 2,  // auto-complete
+    TUTORIAL_SP_2 = 3,  // the first match
+    TUTORIAL_SP_3 = 4,
+    TUTORIAL_SP_4 = 5,  // results screen
+    TUTORIAL_SP_5 = 6,  // daily reward
+    TUTORIAL_SP_6 = 7,  // hard mode
+    TUTORIAL_MP_1 = 8,  // match-making
+    TUTORIAL_MP_2 = 9,  // online results
+};
+
+class VGame {
+public:
+    static constexpr int kCharacterCount = 10;
+    static constexpr int kEmojiPackCount = 4;
+    static constexpr int kEmojisPerPack = 5;
+    static constexpr const char* kUserDataFile = "user_data.plist";
+    static constexpr const char* kUnreadableUserDataFile = "user_data.plist.unreadable";
+    static constexpr const char* kNewWordsFile = "new_words.json";
+    static constexpr const char* kBadWordsFile = "words/badwords.json";
+    static constexpr float kFlushDelay = 2.0f;
+    static constexpr float kSaveDelay = 1.0f;
+    static constexpr const char* kFlushKey = "flushCallback";
+    static constexpr const char* kSaveKey = "saveUserData";
+    static constexpr int kNoSound = -1;
+    static constexpr int kStagesPerStory = 8;
+    static constexpr int kAllStagesDone = 9;
+
+    static bool MULTIPLAYER_ON;
+    static const std::string LEVEL_PATH;
+    static const std::array<std::string, kCharacterCount> CHARACTERS_SPINE;
+    static const std::array<std::string, kCharacterCount> CHARACTERS;
+
+    static VGame* getInstance();
+    static void destroyInstance();
+
+    VGame(const VGame&) = delete;
+    VGame& operator=(const VGame&) = delete;
+
+    virtual float getScale() const { return scale_; }
+    virtual void setScale(float scale) { scale_ = scale; }
+    virtual int getScreenType() const { return screenType_; }
+    virtual void setScreenType(int screenType) { screenType_ = screenType; }
+    virtual int getOS() const { return os_; }
+    virtual void setOS(int os) { os_ = os; }
+    virtual ~VGame();
+
+    // The start-up initialisation, once per launch.
+    bool init(int os, int screenType, float scale, bool isHD);
+
+    // The event bus: delivers name to every screen and dialog in the running scene before it
+    // returns.
+    void sendCustomEvent(const std::string& name);
+
+    void saveUserData(bool toCloud);
+    void scheduleUserDefaultFlush();
+    // Does now what the pending debounced writes would do later, and commits the key-value store.
+    void writePendingNow();
+    engine::ValueMap& getUserData() { return userData_; }
+    const engine::ValueMap& getUserData() const { return userData_; }
+
+    bool isSoundEnabled() const { return soundEnabled_; }
+    void setSoundEnabled(bool enabled);
+    bool isPushEnabled() const { return pushEnabled_; }
+    void setPushEnabled(bool enabled);
+    int playSound(const std::string& path);
+    void pauseSound(int id);
+    int getLastSoundId() const { return lastSoundId_; }
+    // The sound file of emoji 1..5 of pack 0..3; "" outside those ranges.
+    const std::string& getEmojiSound(int pack, int emoji) const;
+
+    bool isHD() const { return largeAssets_; }
+    int getCurrentSessionCount() const { return sessionCount_; }
+
+    int getCurrentLevelIndex() const;
+    void setCurrentLevelIndex(int level);
+    // The next stage of a story (1-based), kAllStagesDone once the story is passed.
+    int getStage(int story) const;
+    int getNewWordsCount(bool fromCounter) const;
+    void setUsedWordsCount(int n, bool add);
+    bool pendingTutorial(TUTORIAL_MODE mode) const;
+    void setTutorialComplete(TUTORIAL_MODE mode);
+    void setHardMode(int storyIndex, bool on);
+    bool isHardMode(int storyIndex) const;
+    int getHardModeStage(int story) const;
+    void setHardModeStage(int story, int stage);
+    int getCurrentEmojiPack() const;
+    void setCurrentEmojiPack(int pack);
+    int getSelectedAvatar() const;
+    void setSelectedAvatar(int avatar);
+
+    // 1 social login, 2 the older account kind, 0 a guest; the empty id means the player's own.
+    int getUserType(const std::string& id) const;
+    static std::string getFormattedName(const std::string& name);
+    static std::string getFormattedReferenceNumber(const std::string& number);
+    int updateHints(bool add, int n);
+    bool isBadWord(const std::string& text) const;
+
+    static long getCurrentTimeInSec();
+    static long getTimeInMins();
+    static std::tm getESTTime();
+
+    int consentPromptPending = 0;
+    int splashDone = 0;
+
+private:
+    VGame();
+
+    void loadUserData();
+    void flushNow();
+    void writeUserDataNow();
+    void writeAndFlush();
+
+    bool soundEnabled_ = true;
+    bool flushPending_ = false;
+    bool largeAssets_ = true;
+    bool savePending_ = false;
+    bool pushEnabled_ = true;
+    engine::UserDefault* store_ = nullptr;
+    engine::Scheduler* scheduler_ = nullptr;
+    int lastSoundId_ = kNoSound;
+    int sessionCount_ = 0;
+    float scale_ = 1.0f;
+    int screenType_ = 0;
+    int os_ = 0;
+    engine::ValueMap userData_;
+    std::array<std::array<std::string, kEmojisPerPack>, kEmojiPackCount> emojiSounds_;
+    // Whether any save request since the pending one was scheduled asked for the cloud copy.
+    bool saveToCloud_ = false;
+    // An unreadable record file that could not be moved aside: never written over.
+    bool recordFileBlocked_ = false;
+};

@@ -1,0 +1,9 @@
+#include "social/SocialHelper.h"
+
+SocialHelper* SocialHelper::getInstance() {
+    // Lives until the process ends.
+    static SocialHelper instance;
+    return &instance;
+}
+
+void SocialHelper::saveUserDataToCloud() {}

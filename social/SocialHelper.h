@@ -1,0 +1,19 @@
+// SocialHelper: the online-services singleton (social login, the cloud record, player lists).
+// For now it holds only the entry that the game core calls when a saved record should also go to
+// the cloud; that entry sends nothing yet.
+//
+// Thread rules: main thread only.
+#pragma once
+
+class SocialHelper {
+public:
+    static SocialHelper* getInstance();
+
+    SocialHelper(const SocialHelper&) = delete;
+    SocialHelper& operator=(const SocialHelper&) = delete;
+
+    void saveUserDataToCloud();
+
+private:
+    SocialHelper() = default;
+};
