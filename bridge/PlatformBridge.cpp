@@ -12,17 +12,33 @@ namespace {
 constexpr const char* kFeedbackAppInfo = "wordchain desktop 1.0";
 constexpr const char* kUnassignedReferenceNumber = "000000000";
 
-std::string text(const char* value) { return value ? std::string(value) : std::string(); }
+std::string text(const char* value) {
+    return value ? std::string(value) : std::string();
+}
 
 }  // namespace
 
-int PCGetPlatform() { return JNIHelper::getPlatform(); }
-std::string PCGetUUID() { return JNIHelper::getUUID(); }
-std::string PCGetMessagingToken() { return JNIHelper::getMessagingToken(); }
-std::string PCGetCountryCode() { return JNIHelper::getCountryCode(); }
-std::string PCGetTimeStamp() { return JNIHelper::getTimeStamp(); }
-std::string PCGetPendingMPInvitation() { return JNIHelper::getPendingMPInvitation(); }
-bool PCIsRewardVideoAvailable() { return JNIHelper::isRewardVideoAvailable(); }
+int PCGetPlatform() {
+    return JNIHelper::getPlatform();
+}
+std::string PCGetUUID() {
+    return JNIHelper::getUUID();
+}
+std::string PCGetMessagingToken() {
+    return JNIHelper::getMessagingToken();
+}
+std::string PCGetCountryCode() {
+    return JNIHelper::getCountryCode();
+}
+std::string PCGetTimeStamp() {
+    return JNIHelper::getTimeStamp();
+}
+std::string PCGetPendingMPInvitation() {
+    return JNIHelper::getPendingMPInvitation();
+}
+bool PCIsRewardVideoAvailable() {
+    return JNIHelper::isRewardVideoAvailable();
+}
 
 void PCWatchRewardVideo(const std::string& trigger, const std::string& placement) {
     if (VGame::MULTIPLAYER_ON) return;
@@ -50,7 +66,9 @@ void PCEngagementWithDecisionPoint(const std::string& decisionPoint, const std::
     JNIHelper::engagementWithDecisionPoint(decisionPoint, body);
 }
 
-void PCConnectFacebook(bool interactive) { JNIHelper::connectFacebook(interactive); }
+void PCConnectFacebook(bool interactive) {
+    JNIHelper::connectFacebook(interactive);
+}
 
 void PCInviteFriends() {
     PCTrackEvent("Invite A Friend", "");
@@ -83,26 +101,42 @@ void PCSendFeedback() {
                             VGame::getFormattedReferenceNumber(referenceNumber));
 }
 
-void PCNotifyWord(const char* word) { JNIHelper::notifyWord(text(word)); }
-void PCRestoreUserData(const char* userId) { JNIHelper::restoreUserData(text(userId)); }
+void PCNotifyWord(const char* word) {
+    JNIHelper::notifyWord(text(word));
+}
+void PCRestoreUserData(const char* userId) {
+    JNIHelper::restoreUserData(text(userId));
+}
 void PCSaveUserDataToCloud(const char* userId, const char* record) {
     JNIHelper::saveUserDataToCloud(text(userId), text(record));
 }
-void PCGetPlayerData(const char* userId) { JNIHelper::getPlayerData(text(userId)); }
+void PCGetPlayerData(const char* userId) {
+    JNIHelper::getPlayerData(text(userId));
+}
 void PCDownloadFile(const char* url, const char* path) {
     JNIHelper::downloadFile(text(url), text(path));
 }
 void PCAssignReferenceNumber(const char* a, const char* b) {
     JNIHelper::assignReferenceNumber(text(a), text(b));
 }
-void PCSendIDToFriend(const char* value) { JNIHelper::sendIDToFriend(text(value)); }
+void PCSendIDToFriend(const char* value) {
+    JNIHelper::sendIDToFriend(text(value));
+}
 void PCSearchFriend(const char* referenceNumber) {
     JNIHelper::searchFriend(text(referenceNumber));
 }
 void PCScheduleDailyChallengeExpirePush(int value) {
     JNIHelper::scheduleDailyChallengeExpirePush(value);
 }
-void PCScheduleHeartFullPush(int seconds) { JNIHelper::scheduleHeartFullPush(seconds); }
-void PCTrackGameEnd() { JNIHelper::trackGameEnd(); }
-void PCNotifyConsent(int given) { JNIHelper::notifyConsent(given); }
-void PCRequestData() { JNIHelper::requestData(); }
+void PCScheduleHeartFullPush(int seconds) {
+    JNIHelper::scheduleHeartFullPush(seconds);
+}
+void PCTrackGameEnd() {
+    JNIHelper::trackGameEnd();
+}
+void PCNotifyConsent(int given) {
+    JNIHelper::notifyConsent(given);
+}
+void PCRequestData() {
+    JNIHelper::requestData();
+}

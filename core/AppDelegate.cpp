@@ -13,7 +13,9 @@
 #include "engine/Random.h"
 #include "engine/Scene.h"
 
-AppDelegate::~AppDelegate() { SoundPlayer::get()->end(); }
+AppDelegate::~AppDelegate() {
+    SoundPlayer::get()->end();
+}
 
 bool AppDelegate::applicationDidFinishLaunching() {
     auto* director = engine::Director::getInstance();

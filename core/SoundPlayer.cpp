@@ -21,7 +21,9 @@ SoundPlayer* s_player = &s_silent;
 
 }  // namespace
 
-SoundPlayer* SoundPlayer::get() { return s_player; }
+SoundPlayer* SoundPlayer::get() {
+    return s_player;
+}
 
 SoundPlayer* SoundPlayer::install(SoundPlayer* player) {
     SoundPlayer* previous = std::exchange(s_player, player ? player : &s_silent);

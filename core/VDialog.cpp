@@ -1,19 +1,7 @@
 #include "core/VDialog.h"
 
-#include "core/EventNames.h"
 #include "core/VGame.h"
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/EventListener.h"
 #include "engine/LayerColor.h"
-
-namespace {
-
-engine::EventDispatcher* dispatcher() {
-    return engine::Director::getInstance()->getEventDispatcher();
-}
-
-}  // namespace
 
 VDialog::VDialog() : game_(VGame::getInstance()) {}
 
@@ -39,14 +27,10 @@ bool VDialog::initWithOverlay(engine::LayerColor* overlay) {
 
 void VDialog::onEnter() {
     Layer::onEnter();
-    busListener_ = engine::EventListenerCustom::create(
-        events::QMT_CUSTOM_EVENT,
-        [this](engine::EventCustom* event) { onNewCustomEvent(event->getUserData()); });
-    dispatcher()->addEventListenerWithSceneGraphPriority(busListener_.get(), background_);
+    bus_.attach(background_, [this](const std::string& name) { onNewCustomEvent(name); });
 }
 
 void VDialog::onExit() {
     Layer::onExit();
-    if (busListener_) dispatcher()->removeEventListener(busListener_.get());
-    busListener_ = nullptr;
+    bus_.detach();
 }

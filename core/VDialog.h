@@ -8,13 +8,12 @@
 
 #include <string>
 
+#include "core/BusListener.h"
 #include "engine/Layer.h"
-#include "engine/Ref.h"
 
 namespace engine {
-class EventListenerCustom;
 class LayerColor;
-}  // namespace engine
+}
 
 class VGame;
 
@@ -42,5 +41,5 @@ protected:
     VGame* game_;
 
 private:
-    engine::RefPtr<engine::EventListenerCustom> busListener_;
+    BusListener bus_;
 };

@@ -50,14 +50,22 @@ const std::array<std::array<std::string, VGame::kEmojisPerPack>, VGame::kEmojiPa
 
 const char* tutorialKey(TUTORIAL_MODE mode) {
     switch (mode) {
-        case TUTORIAL_SP_2: return "sp_tut2";
-        case TUTORIAL_SP_3: return "sp_tut3";
-        case TUTORIAL_SP_4: return "sp_tut4";
-        case TUTORIAL_SP_5: return "sp_tut5";
-        case TUTORIAL_SP_6: return "sp_tut6";
-        case TUTORIAL_MP_1: return "mp_tut1";
-        case TUTORIAL_MP_2: return "mp_tut2";
-        default: return "sp_tut1";
+        case TUTORIAL_SP_2:
+            return "sp_tut2";
+        case TUTORIAL_SP_3:
+            return "sp_tut3";
+        case TUTORIAL_SP_4:
+            return "sp_tut4";
+        case TUTORIAL_SP_5:
+            return "sp_tut5";
+        case TUTORIAL_SP_6:
+            return "sp_tut6";
+        case TUTORIAL_MP_1:
+            return "mp_tut1";
+        case TUTORIAL_MP_2:
+            return "mp_tut2";
+        default:
+            return "sp_tut1";
     }
 }
 
@@ -82,10 +90,10 @@ std::string cutOnCharacterBoundary(const std::string& text, std::size_t maxBytes
 bool VGame::MULTIPLAYER_ON = false;
 const std::string VGame::LEVEL_PATH = "game/";
 const std::array<std::string, VGame::kCharacterCount> VGame::CHARACTERS_SPINE = {
-    "duzo", "rozizedoru", "zodeva", "tabbymittens", "val",
-    "jabberwock", "monkey", "cowboy", "girl", "girl"};
+    "duzo",       "rozizedoru", "zodeva", "tabbymittens", "val",
+    "jabberwock", "monkey",     "cowboy", "girl",         "girl"};
 const std::array<std::string, VGame::kCharacterCount> VGame::CHARACTERS = {
-    "Duzo-", "Zozore-", "Zurudi-", "Kitty-", "Vivacious-",
+    "Duzo-",       "Zozore-", "Zurudi-", "Kitty-", "Vivacious-",
     "Jabberwock-", "Monkey-", "CowBoy-", "Queen-", "Queen-"};
 
 VGame* VGame::getInstance() {
@@ -346,16 +354,21 @@ bool VGame::isBadWord(const std::string& text) const {
     for (const auto& word : words.GetArray()) {
         // An empty entry would be found in every text and forbid every name.
         if (!word.IsString() || word.GetStringLength() == 0) continue;
-        if (lower.find(std::string(word.GetString(), word.GetStringLength())) != std::string::npos) {
+        if (lower.find(std::string(word.GetString(), word.GetStringLength())) !=
+            std::string::npos) {
             return true;
         }
     }
     return false;
 }
 
-long VGame::getCurrentTimeInSec() { return static_cast<long>(engine::Clock::nowSeconds()); }
+long VGame::getCurrentTimeInSec() {
+    return static_cast<long>(engine::Clock::nowSeconds());
+}
 
-long VGame::getTimeInMins() { return getCurrentTimeInSec() / kSecondsPerMinute; }
+long VGame::getTimeInMins() {
+    return getCurrentTimeInSec() / kSecondsPerMinute;
+}
 
 std::tm VGame::getESTTime() {
     const std::time_t shifted = getCurrentTimeInSec() + kESTOffsetSeconds;

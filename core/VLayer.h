@@ -9,13 +9,12 @@
 
 #include <string>
 
+#include "core/BusListener.h"
 #include "engine/Layer.h"
-#include "engine/Ref.h"
 
 namespace engine {
-class EventListenerCustom;
 class LayerColor;
-}  // namespace engine
+}
 
 class VGame;
 
@@ -46,5 +45,5 @@ protected:
 private:
     void onBusEvent(const std::string& name);
 
-    engine::RefPtr<engine::EventListenerCustom> busListener_;
+    BusListener bus_;
 };

@@ -9,7 +9,9 @@ namespace {
 HostApp* s_host = nullptr;
 NativeHandlers s_handlers;
 
-std::string copyText(const char* text) { return text ? std::string(text) : std::string(); }
+std::string copyText(const char* text) {
+    return text ? std::string(text) : std::string();
+}
 
 // The handler is looked up when the queued call runs, on the main thread, so handlers installed
 // after a callback arrived still receive it and the table is never read from a host thread.
@@ -33,9 +35,15 @@ void tell(Call call) {
 
 }  // namespace
 
-HostApp* JNIHelper::setHost(HostApp* host) { return std::exchange(s_host, host); }
-HostApp* JNIHelper::getHost() { return s_host; }
-void JNIHelper::setNativeHandlers(NativeHandlers handlers) { s_handlers = std::move(handlers); }
+HostApp* JNIHelper::setHost(HostApp* host) {
+    return std::exchange(s_host, host);
+}
+HostApp* JNIHelper::getHost() {
+    return s_host;
+}
+void JNIHelper::setNativeHandlers(NativeHandlers handlers) {
+    s_handlers = std::move(handlers);
+}
 
 int JNIHelper::getPlatform() {
     return ask<int>([](HostApp& h) { return h.getPlatform(); });
@@ -154,7 +162,9 @@ void JNIHelper::handleGameParameterChanged(const char* name, const char* json) {
 void JNIHelper::handleDDNADeepLink(const char* link) {
     queueHandler(&NativeHandlers::handleDDNADeepLink, copyText(link));
 }
-void JNIHelper::handlePromptConsent() { queueHandler(&NativeHandlers::handlePromptConsent); }
+void JNIHelper::handlePromptConsent() {
+    queueHandler(&NativeHandlers::handlePromptConsent);
+}
 void JNIHelper::handleDownloadTaskCompleted() {
     queueHandler(&NativeHandlers::handleDownloadTaskCompleted);
 }

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "host/HostApp.h"
+#include "host/TextCallHost.h"
 
-class RecordingHost : public HostApp {
+class RecordingHost : public TextCallHost {
 public:
     struct Call {
         std::string method;
@@ -45,36 +45,11 @@ public:
     std::string getTimeStamp() override;
     std::string getPendingMPInvitation() override;
     bool isRewardVideoAvailable() override;
-    void showRewardVideo(const std::string& placement) override;
-    void showFullscreenAd(const std::string& placement) override;
-    void trackEvent(const std::string& name, const std::string& body) override;
-    void trackEventDDNA(const std::string& name, const std::string& body) override;
-    void trackFirebaseEvent(const std::string& name, const std::string& body) override;
-    void engagementWithDecisionPoint(const std::string& decisionPoint,
-                                     const std::string& body) override;
-    void connectFacebook(bool interactive) override;
-    void inviteFriends() override;
-    void shareApp(int type) override;
-    void rateApp() override;
-    void sendFeedback(const std::string& userId, const std::string& appVersion,
-                      const std::string& level, const std::string& referenceNumber) override;
-    void notifyWord(const std::string& word) override;
-    void restoreUserData(const std::string& userId) override;
-    void saveUserDataToCloud(const std::string& userId, const std::string& record) override;
-    void getPlayerData(const std::string& userId) override;
-    void downloadFile(const std::string& url, const std::string& path) override;
-    void assignReferenceNumber(const std::string& a, const std::string& b) override;
-    void sendIDToFriend(const std::string& text) override;
-    void searchFriend(const std::string& referenceNumber) override;
-    void scheduleDailyChallengeExpirePush(int value) override;
-    void scheduleHeartFullPush(int seconds) override;
-    void trackGameEnd() override;
-    void notifyConsent(int given) override;
-    void requestData() override;
+
+protected:
+    void onCall(const std::string& method, const std::vector<std::string>& args) override;
 
 private:
-    void record(std::string method, std::vector<std::string> args = {});
-
     std::vector<Call> calls_;
     HostApp* previous_ = nullptr;
 };

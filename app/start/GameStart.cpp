@@ -49,6 +49,10 @@ AppDelegate* GameStart::startEntry() {
     return s_delegate.get();
 }
 
-AppDelegate* GameStart::getDelegate() { return s_delegate.get(); }
+AppDelegate* GameStart::getDelegate() {
+    return s_delegate.get();
+}
 
-void GameStart::shutdown() { s_delegate.reset(); }
+void GameStart::shutdown() {
+    s_delegate.reset();
+}

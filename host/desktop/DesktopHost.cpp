@@ -45,14 +45,16 @@ DesktopHost::DesktopHost(std::string folder, std::chrono::milliseconds videoWait
     if (!folder_.empty() && folder_.back() != '/') folder_.push_back('/');
 }
 
-DesktopHost::~DesktopHost() { waitForVideos(); }
+DesktopHost::~DesktopHost() {
+    waitForVideos();
+}
 
 void DesktopHost::waitForVideos() {
     for (auto& video : videos_) video.join();
     videos_.clear();
 }
 
-void DesktopHost::logCall(const std::string& method, const std::vector<std::string>& args) {
+void DesktopHost::onCall(const std::string& method, const std::vector<std::string>& args) {
     rapidjson::StringBuffer line;
     rapidjson::Writer<rapidjson::StringBuffer> writer(line);
     writer.StartObject();
@@ -69,7 +71,9 @@ void DesktopHost::logCall(const std::string& method, const std::vector<std::stri
     out << line.GetString() << '\n';
 }
 
-int DesktopHost::getPlatform() { return kPlatformCode; }
+int DesktopHost::getPlatform() {
+    return kPlatformCode;
+}
 
 std::string DesktopHost::getUUID() {
     std::ifstream in(kMachineIdFile);
@@ -80,7 +84,9 @@ std::string DesktopHost::getUUID() {
 }
 
 // A desktop has no push-messaging service.
-std::string DesktopHost::getMessagingToken() { return ""; }
+std::string DesktopHost::getMessagingToken() {
+    return "";
+}
 
 std::string DesktopHost::getCountryCode() {
     for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
@@ -99,12 +105,16 @@ std::string DesktopHost::getTimeStamp() {
     return text;
 }
 
-std::string DesktopHost::getPendingMPInvitation() { return ""; }
+std::string DesktopHost::getPendingMPInvitation() {
+    return "";
+}
 
-bool DesktopHost::isRewardVideoAvailable() { return true; }
+bool DesktopHost::isRewardVideoAvailable() {
+    return true;
+}
 
 void DesktopHost::showRewardVideo(const std::string& placement) {
-    logCall("showRewardVideo", {placement});
+    TextCallHost::showRewardVideo(placement);
     videos_.emplace_back([wait = videoWait_] {
         std::this_thread::sleep_for(wait);
         JNIHelper::handleWatchVideoCompleted();
@@ -112,37 +122,12 @@ void DesktopHost::showRewardVideo(const std::string& placement) {
 }
 
 void DesktopHost::showFullscreenAd(const std::string& placement) {
-    logCall("showFullscreenAd", {placement});
+    TextCallHost::showFullscreenAd(placement);
     JNIHelper::handleInterstitialDidShow();
 }
 
-void DesktopHost::trackEvent(const std::string& name, const std::string& body) {
-    logCall("trackEvent", {name, body});
-}
-void DesktopHost::trackEventDDNA(const std::string& name, const std::string& body) {
-    logCall("trackEventDDNA", {name, body});
-}
-void DesktopHost::trackFirebaseEvent(const std::string& name, const std::string& body) {
-    logCall("trackFirebaseEvent", {name, body});
-}
-void DesktopHost::engagementWithDecisionPoint(const std::string& decisionPoint,
-                                              const std::string& body) {
-    logCall("engagementWithDecisionPoint", {decisionPoint, body});
-}
-void DesktopHost::connectFacebook(bool interactive) {
-    logCall("connectFacebook", {interactive ? "true" : "false"});
-}
-void DesktopHost::inviteFriends() { logCall("inviteFriends"); }
-void DesktopHost::shareApp(int type) { logCall("shareApp", {std::to_string(type)}); }
-void DesktopHost::rateApp() { logCall("rateApp"); }
-void DesktopHost::sendFeedback(const std::string& userId, const std::string& appVersion,
-                               const std::string& level, const std::string& referenceNumber) {
-    logCall("sendFeedback", {userId, appVersion, level, referenceNumber});
-}
-void DesktopHost::notifyWord(const std::string& word) { logCall("notifyWord", {word}); }
-
 void DesktopHost::restoreUserData(const std::string& userId) {
-    logCall("restoreUserData", {userId});
+    TextCallHost::restoreUserData(userId);
     std::string text;
     if (!engine::FileUtils::getInstance()->readFile(path(kCloudFile), text)) return;
     rapidjson::Document cloud;
@@ -154,14 +139,14 @@ void DesktopHost::restoreUserData(const std::string& userId) {
 }
 
 void DesktopHost::saveUserDataToCloud(const std::string& userId, const std::string& record) {
-    logCall("saveUserDataToCloud", {userId, record});
+    TextCallHost::saveUserDataToCloud(userId, record);
     auto* files = engine::FileUtils::getInstance();
     rapidjson::Document cloud;
     std::string text;
     if (files->readFile(path(kCloudFile), text)) {
         cloud.Parse(text.c_str(), text.size());
         if (cloud.HasParseError() || !cloud.IsObject()) {
-            logCall("cloudFileUnreadable", {path(kCloudFile)});
+            onCall("cloudFileUnreadable", {path(kCloudFile)});
             return;
         }
     } else {
@@ -173,7 +158,8 @@ void DesktopHost::saveUserDataToCloud(const std::string& userId, const std::stri
     if (found != cloud.MemberEnd()) {
         found->value = value;
     } else {
-        rapidjson::Value key(userId.c_str(), static_cast<rapidjson::SizeType>(userId.size()), alloc);
+        rapidjson::Value key(userId.c_str(), static_cast<rapidjson::SizeType>(userId.size()),
+                             alloc);
         cloud.AddMember(key, value, alloc);
     }
     rapidjson::StringBuffer out;
@@ -181,24 +167,3 @@ void DesktopHost::saveUserDataToCloud(const std::string& userId, const std::stri
     cloud.Accept(writer);
     files->writeStringToFile(out.GetString(), path(kCloudFile));
 }
-
-void DesktopHost::getPlayerData(const std::string& userId) { logCall("getPlayerData", {userId}); }
-void DesktopHost::downloadFile(const std::string& url, const std::string& target) {
-    logCall("downloadFile", {url, target});
-}
-void DesktopHost::assignReferenceNumber(const std::string& a, const std::string& b) {
-    logCall("assignReferenceNumber", {a, b});
-}
-void DesktopHost::sendIDToFriend(const std::string& text) { logCall("sendIDToFriend", {text}); }
-void DesktopHost::searchFriend(const std::string& referenceNumber) {
-    logCall("searchFriend", {referenceNumber});
-}
-void DesktopHost::scheduleDailyChallengeExpirePush(int value) {
-    logCall("scheduleDailyChallengeExpirePush", {std::to_string(value)});
-}
-void DesktopHost::scheduleHeartFullPush(int seconds) {
-    logCall("scheduleHeartFullPush", {std::to_string(seconds)});
-}
-void DesktopHost::trackGameEnd() { logCall("trackGameEnd"); }
-void DesktopHost::notifyConsent(int given) { logCall("notifyConsent", {std::to_string(given)}); }
-void DesktopHost::requestData() { logCall("requestData"); }

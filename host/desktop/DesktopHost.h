@@ -16,9 +16,9 @@
 #include <thread>
 #include <vector>
 
-#include "host/HostApp.h"
+#include "host/TextCallHost.h"
 
-class DesktopHost : public HostApp {
+class DesktopHost : public TextCallHost {
 public:
     static constexpr int kPlatformCode = 3;
     static constexpr std::chrono::milliseconds kDefaultVideoWait{1500};
@@ -44,33 +44,13 @@ public:
     bool isRewardVideoAvailable() override;
     void showRewardVideo(const std::string& placement) override;
     void showFullscreenAd(const std::string& placement) override;
-    void trackEvent(const std::string& name, const std::string& body) override;
-    void trackEventDDNA(const std::string& name, const std::string& body) override;
-    void trackFirebaseEvent(const std::string& name, const std::string& body) override;
-    void engagementWithDecisionPoint(const std::string& decisionPoint,
-                                     const std::string& body) override;
-    void connectFacebook(bool interactive) override;
-    void inviteFriends() override;
-    void shareApp(int type) override;
-    void rateApp() override;
-    void sendFeedback(const std::string& userId, const std::string& appVersion,
-                      const std::string& level, const std::string& referenceNumber) override;
-    void notifyWord(const std::string& word) override;
     void restoreUserData(const std::string& userId) override;
     void saveUserDataToCloud(const std::string& userId, const std::string& record) override;
-    void getPlayerData(const std::string& userId) override;
-    void downloadFile(const std::string& url, const std::string& path) override;
-    void assignReferenceNumber(const std::string& a, const std::string& b) override;
-    void sendIDToFriend(const std::string& text) override;
-    void searchFriend(const std::string& referenceNumber) override;
-    void scheduleDailyChallengeExpirePush(int value) override;
-    void scheduleHeartFullPush(int seconds) override;
-    void trackGameEnd() override;
-    void notifyConsent(int given) override;
-    void requestData() override;
+
+protected:
+    void onCall(const std::string& method, const std::vector<std::string>& args) override;
 
 private:
-    void logCall(const std::string& method, const std::vector<std::string>& args = {});
     std::string path(const char* file) const { return folder_ + file; }
 
     std::string folder_;

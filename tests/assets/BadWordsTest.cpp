@@ -36,22 +36,15 @@ TEST(BadWords, InflectionsAreCaughtThroughTheStemsOrListedThemselves) {
 }
 
 TEST(BadWords, TheCheckCatchesEachKindOfBrokenList) {
-    struct Case {
-        const char* fixture;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {"badwords_empty_list.json", "the list is empty"},
-        {"badwords_empty_entry.json", "\"\" is not lower-case letters a to z"},
-        {"badwords_upper.json", "\"Fuck\" is not lower-case letters a to z"},
-        {"badwords_name_part.json", "\"ass\" rejects the ordinary name \"Cassandra\""},
-    };
     const auto names = ordinaryNames();
-    for (const auto& c : cases) {
-        const auto problems =
-            WordDataCheck::forbiddenEntries(readWords(kFixtures / c.fixture), names);
-        EXPECT_TRUE(mentions(problems, c.expected)) << c.fixture << ":\n" << joined(problems);
-    }
+    expectEachFixtureFails(
+        {
+            {"badwords_empty_list.json", "the list is empty"},
+            {"badwords_empty_entry.json", "\"\" is not lower-case letters a to z"},
+            {"badwords_upper.json", "\"Fuck\" is not lower-case letters a to z"},
+            {"badwords_name_part.json", "\"ass\" rejects the ordinary name \"Cassandra\""},
+        },
+        [&](const auto& file) { return WordDataCheck::forbiddenEntries(readWords(file), names); });
 
     std::string error;
     EXPECT_FALSE(wordtools::WordFile::read(kFixtures / "badwords_not_array.json", error));

@@ -28,25 +28,19 @@ TEST(TutorialAutocompletes, ShippedSuggestionsAreShortValidWordsForEveryLetter) 
 }
 
 TEST(TutorialAutocompletes, TheCheckCatchesEachKindOfBrokenFile) {
-    struct Case {
-        const char* fixture;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {"tutorial_missing_letter.plist", "suggestions b: missing"},
-        {"tutorial_too_few.plist", "suggestions a: only 2 words"},
-        {"tutorial_too_long.plist", "\"aardvarks\" is too long"},
-        {"tutorial_not_a_word.plist", "\"bee\" is not a word of its letter"},
-        {"tutorial_forbidden.plist", "\"asshole\" is forbidden"},
-        {"tutorial_not_dict.plist", "the root is not a dictionary"},
-        {"tutorial_bad_value.plist", "the value of \"a\" is not an array"},
-        {"tutorial_broken.plist", "not a property list"},
-        {"missing.plist", "cannot open"},
-    };
-    for (const auto& c : cases) {
-        const auto problems = checkFile(kFixtures / c.fixture);
-        EXPECT_TRUE(mentions(problems, c.expected)) << c.fixture << ":\n" << joined(problems);
-    }
+    expectEachFixtureFails(
+        {
+            {"tutorial_missing_letter.plist", "suggestions b: missing"},
+            {"tutorial_too_few.plist", "suggestions a: only 2 words"},
+            {"tutorial_too_long.plist", "\"aardvarks\" is too long"},
+            {"tutorial_not_a_word.plist", "\"bee\" is not a word of its letter"},
+            {"tutorial_forbidden.plist", "\"asshole\" is forbidden"},
+            {"tutorial_not_dict.plist", "the root is not a dictionary"},
+            {"tutorial_bad_value.plist", "the value of \"a\" is not an array"},
+            {"tutorial_broken.plist", "not a property list"},
+            {"missing.plist", "cannot open"},
+        },
+        checkFile);
 }
 
 }  // namespace

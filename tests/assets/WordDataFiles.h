@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <vector>
@@ -53,20 +55,30 @@ inline const wordtools::WordDataCheck::LetterLists& playerLists() {
     return lists;
 }
 
-// True when one of the problems contains expected, so that a fixture is shown to fail for the
-// reason it was made for.
-inline bool mentions(const wordtools::WordDataCheck::Problems& problems,
-                     const std::string& expected) {
-    for (const auto& problem : problems) {
-        if (problem.find(expected) != std::string::npos) return true;
-    }
-    return false;
-}
-
 inline std::string joined(const wordtools::WordDataCheck::Problems& problems) {
     std::string text;
     for (const auto& problem : problems) text += problem + "\n";
     return text;
+}
+
+// A deliberately broken fixture and the problem it was made to show.
+struct FixtureCase {
+    const char* fixture;
+    const char* expected;
+};
+
+// Runs check on each fixture and expects its expected problem among those reported, so that each
+// fixture is shown to fail for the reason it was made for.
+template <typename Check>
+void expectEachFixtureFails(std::initializer_list<FixtureCase> cases, Check check) {
+    for (const auto& c : cases) {
+        const wordtools::WordDataCheck::Problems problems = check(kFixtures / c.fixture);
+        const bool found = std::any_of(problems.begin(), problems.end(), [&](const auto& problem) {
+            return problem.find(c.expected) != std::string::npos;
+        });
+        EXPECT_TRUE(found) << c.fixture << " should report: " << c.expected << "\n"
+                           << joined(problems);
+    }
 }
 
 }  // namespace worddata

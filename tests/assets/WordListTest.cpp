@@ -34,39 +34,32 @@ TEST(WordLists, AcceptEverydayWordsAndInflections) {
 }
 
 TEST(WordLists, TheChecksCatchEachKindOfBrokenList) {
-    struct Case {
-        const char* fixture;
-        const char* expected;
-    };
-    const Case playerCases[] = {
-        {"words_unsorted.json", "\"can\" is not after \"cat\""},
-        {"words_duplicate.json", "\"can\" is not after \"can\""},
-        {"words_wrong_letter.json", "\"dog\" does not start with its letter"},
-        {"words_not_letters.json", "\"cat's\" is not two or more letters a to z"},
-        {"words_not_letters.json", "\"Cats\" is not two or more letters a to z"},
-        {"words_not_letters.json", "\"caf\xc3\xa9\" is not two or more letters a to z"},
-        {"words_too_short.json", "\"c\" is not two or more letters a to z"},
-        {"words_excluded.json", "\"cs\" is excluded"},
-    };
     const auto excluded = excludedWords();
-    for (const auto& c : playerCases) {
-        const auto problems =
-            WordDataCheck::wordList('c', readWords(kFixtures / c.fixture), excluded);
-        EXPECT_TRUE(mentions(problems, c.expected)) << c.fixture << ":\n" << joined(problems);
-    }
+    expectEachFixtureFails(
+        {
+            {"words_unsorted.json", "\"can\" is not after \"cat\""},
+            {"words_duplicate.json", "\"can\" is not after \"can\""},
+            {"words_wrong_letter.json", "\"dog\" does not start with its letter"},
+            {"words_not_letters.json", "\"cat's\" is not two or more letters a to z"},
+            {"words_not_letters.json", "\"Cats\" is not two or more letters a to z"},
+            {"words_not_letters.json", "\"caf\xc3\xa9\" is not two or more letters a to z"},
+            {"words_too_short.json", "\"c\" is not two or more letters a to z"},
+            {"words_excluded.json", "\"cs\" is excluded"},
+        },
+        [&](const auto& file) { return WordDataCheck::wordList('c', readWords(file), excluded); });
 
-    const Case botCases[] = {
-        {"bot_not_in_player.json", "\"cxqzz\" is not in the player's list"},
-        {"bot_too_long.json", "\"characteristic\" is outside the length limits"},
-        {"bot_forbidden.json", "\"cocksucker\" contains a forbidden word"},
-        {"bot_too_few.json", "only 2 words"},
-        {"words_unsorted.json", "\"can\" is not after \"cat\""},
-    };
-    for (const auto& c : botCases) {
-        const auto problems = WordDataCheck::botList(
-            'c', readWords(kFixtures / c.fixture), playerLists()[2], forbiddenWords(), kBotLimits);
-        EXPECT_TRUE(mentions(problems, c.expected)) << c.fixture << ":\n" << joined(problems);
-    }
+    expectEachFixtureFails(
+        {
+            {"bot_not_in_player.json", "\"cxqzz\" is not in the player's list"},
+            {"bot_too_long.json", "\"characteristic\" is outside the length limits"},
+            {"bot_forbidden.json", "\"cocksucker\" contains a forbidden word"},
+            {"bot_too_few.json", "only 2 words"},
+            {"words_unsorted.json", "\"can\" is not after \"cat\""},
+        },
+        [](const auto& file) {
+            return WordDataCheck::botList('c', readWords(file), playerLists()[2], forbiddenWords(),
+                                          kBotLimits);
+        });
 }
 
 TEST(WordLists, AShortComputerListPassesWhenThePlayersListHasNoMore) {

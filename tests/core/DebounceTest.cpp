@@ -110,17 +110,13 @@ TEST_P(RecordSave, OneWriteOneSecondAfterTheFirstRequest) {
 
 INSTANTIATE_TEST_SUITE_P(
     Timelines, RecordSave,
-    ::testing::Values(Timeline{"LocalOnly", {{0, false}}, {60}, {}},
-                      Timeline{"LocalThenCloud", {{0, false}, {30, true}}, {60}, {60}},
-                      Timeline{"CloudThenLocal", {{0, true}, {30, false}}, {60}, {60}},
-                      Timeline{"ManyRequestsOneWrite",
-                               {{0, false}, {10, false}, {20, false}, {59, false}},
-                               {60},
-                               {}},
-                      Timeline{"CloudAfterTheWriteIsANewSave",
-                               {{0, false}, {90, true}},
-                               {60, 150},
-                               {150}}),
+    ::testing::Values(
+        Timeline{"LocalOnly", {{0, false}}, {60}, {}},
+        Timeline{"LocalThenCloud", {{0, false}, {30, true}}, {60}, {60}},
+        Timeline{"CloudThenLocal", {{0, true}, {30, false}}, {60}, {60}},
+        Timeline{
+            "ManyRequestsOneWrite", {{0, false}, {10, false}, {20, false}, {59, false}}, {60}, {}},
+        Timeline{"CloudAfterTheWriteIsANewSave", {{0, false}, {90, true}}, {60, 150}, {150}}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

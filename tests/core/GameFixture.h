@@ -20,6 +20,7 @@
 #include "engine/MainThreadQueue.h"
 #include "engine/Random.h"
 #include "engine/Ref.h"
+#include "engine/Scheduler.h"
 #include "engine/UserDefault.h"
 
 namespace gametest {
@@ -70,10 +71,14 @@ protected:
         return game;
     }
 
-    // The process ends without a chance to write anything more, and starts again.
+    // The process ends without a chance to write anything more, and starts again. A crash would
+    // lose whatever is still pending, so nothing may be.
     VGame* crashAndRestart() {
-        engine::UserDefault::destroyInstance();
+        EXPECT_EQ(engine::UserDefault::getInstance()->pendingChanges(), 0u);
+        EXPECT_FALSE(engine::Director::getInstance()->getScheduler()->isScheduled(
+            VGame::kSaveKey, VGame::getInstance()));
         VGame::destroyInstance();
+        engine::UserDefault::destroyInstance();
         engine::Director::destroyInstance();
         return startGame();
     }

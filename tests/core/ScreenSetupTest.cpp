@@ -14,7 +14,9 @@ struct FrameCase {
     float uiScale;
 };
 
-void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.width << "x" << c.height; }
+void PrintTo(const FrameCase& c, std::ostream* os) {
+    *os << c.width << "x" << c.height;
+}
 
 class ScreenTypes : public ::testing::TestWithParam<FrameCase> {};
 
@@ -29,7 +31,7 @@ TEST_P(ScreenTypes, FrameRatioPicksTheRow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Boundaries, ScreenTypes,
-    ::testing::Values(FrameCase{1080, 2160, 0, 1600, 1.0f},     // exactly 2
+    ::testing::Values(FrameCase{1080, 2160, 0, 1600, 1.0f},      // exactly 2
                       FrameCase{1080, 2340, 0, 1733.33f, 1.0f},  // taller than 2
                       FrameCase{1080, 1920, 1, 1416, 1.0f},      // 1.777
                       FrameCase{800, 1400, 1, 1416, 1.0f},       // exactly 1.75
@@ -38,8 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FrameCase{1000, 1636, 2, 1308, 1.0f},
                       // 1.635 as a float lies below 1.635 as a double: the shorter row.
                       FrameCase{1000, 1635, 3, 1200, 0.9f},
-                      FrameCase{1080, 1650, 3, 1200, 0.9f},   // 1.5277
-                      FrameCase{800, 1200, 3, 1200, 0.9f},    // exactly 1.5
+                      FrameCase{1080, 1650, 3, 1200, 0.9f},    // 1.5277
+                      FrameCase{800, 1200, 3, 1200, 0.9f},     // exactly 1.5
                       FrameCase{1000, 1499, 4, 1064, 0.751f},  // just under 1.5
                       FrameCase{1536, 2048, 4, 1064, 0.751f},  // tablet, 1.333
                       FrameCase{1920, 1080, 4, 1064, 0.751f},  // landscape

@@ -15,7 +15,9 @@ struct TextCase {
     const char* expected;
 };
 
-void PrintTo(const TextCase& c, std::ostream* os) { *os << '"' << c.input << '"'; }
+void PrintTo(const TextCase& c, std::ostream* os) {
+    *os << '"' << c.input << '"';
+}
 
 class FormattedName : public ::testing::TestWithParam<TextCase> {};
 
@@ -29,12 +31,10 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"Abcdefghijklmnopq", "Abcdefghijklmn"},  // 17 letters
                       TextCase{"Abcdefghijklmn", "Abcdefghijklmn"},     // exactly 14
                       TextCase{"Abcdefghijklmno", "Abcdefghijklmn"},    // 15
-                      TextCase{" Ada", ""},
-                      TextCase{"", ""},
+                      TextCase{" Ada", ""}, TextCase{"", ""},
                       // A two-byte letter across the 14th byte is dropped whole, not split.
                       TextCase{"Abcdefghijklmé", "Abcdefghijklm"},
-                      TextCase{"Abcdefghijklé", "Abcdefghijklé"},
-                      TextCase{"Zoë Smith", "Zoë"}));
+                      TextCase{"Abcdefghijklé", "Abcdefghijklé"}, TextCase{"Zoë Smith", "Zoë"}));
 
 class FormattedReferenceNumber : public ::testing::TestWithParam<TextCase> {};
 
@@ -46,8 +46,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FormattedReferenceNumber,
                          ::testing::Values(TextCase{"123456789", "123 - 456 - 789"},
                                            TextCase{"000000000", "000 - 000 - 000"},
                                            TextCase{"12345678", "12345678"},
-                                           TextCase{"1234567890", "1234567890"},
-                                           TextCase{"", ""}));
+                                           TextCase{"1234567890", "1234567890"}, TextCase{"", ""}));
 
 class Helpers : public GameFixture {};
 
@@ -96,7 +95,8 @@ TEST_F(Helpers, NewWordsCountFromTheFile) {
     const struct {
         const char* contents;  // nullptr: no file
         int count;
-    } cases[] = {{nullptr, 0}, {"[\"a\",\"b\",\"c\"]", 3}, {"[]", 0}, {"{\"a\":1}", 0}, {"[\"a\",", 0}};
+    } cases[] = {
+        {nullptr, 0}, {"[\"a\",\"b\",\"c\"]", 3}, {"[]", 0}, {"{\"a\":1}", 0}, {"[\"a\",", 0}};
     for (const auto& c : cases) {
         std::filesystem::remove(path(VGame::kNewWordsFile));
         if (c.contents) std::ofstream(path(VGame::kNewWordsFile)) << c.contents;
@@ -112,8 +112,8 @@ TEST_F(Helpers, HintsGoUpAndDownWithoutClampingAndAreSavedWithTheCloudCopy) {
     advance(1.1f);
     EXPECT_EQ(cloudSaves_.size(), 1u);
     engine::ValueMap record;
-    ASSERT_TRUE(engine::FileUtils::getInstance()->loadValueMapFromFile(
-        path(VGame::kUserDataFile), record));
+    ASSERT_TRUE(
+        engine::FileUtils::getInstance()->loadValueMapFromFile(path(VGame::kUserDataFile), record));
     EXPECT_EQ(engine::valueForKey(record, keys::USER_FREE_HINTS).asInt(), -1);
 }
 
@@ -130,7 +130,8 @@ TEST_F(Helpers, SoundOffPlaysNothingAndKeepsTheLastId) {
     game->pauseSound(-1);
     EXPECT_EQ(game->getLastSoundId(), -1);
     game->pauseSound(-1);  // nothing left to stop
-    EXPECT_EQ(audio.log, (std::vector<std::string>{"play sounds/a.mp3", "stop " + std::to_string(id)}));
+    EXPECT_EQ(audio.log,
+              (std::vector<std::string>{"play sounds/a.mp3", "stop " + std::to_string(id)}));
 }
 
 TEST_F(Helpers, PausingAGivenSoundForgetsTheLastOne) {

@@ -103,8 +103,12 @@ TEST_F(Persistence, RestartReadsBackEveryKey) {
     EXPECT_FALSE(game->pendingTutorial(TUTORIAL_MP_1));
     EXPECT_TRUE(game->pendingTutorial(TUTORIAL_MP_2));
     const engine::ValueMap expected = {
-        {"user_free_hints", 4}, {"user_xp", 4321},  {"user_losses", 3},
-        {"user_wins", 9},       {"user_id", "fb123"}, {"user_name", "Ada"},
+        {"user_free_hints", 4},
+        {"user_xp", 4321},
+        {"user_losses", 3},
+        {"user_wins", 9},
+        {"user_id", "fb123"},
+        {"user_name", "Ada"},
         {"user_reference_number", "123456789"},
     };
     EXPECT_EQ(game->getUserData(), expected);

@@ -3,10 +3,10 @@
 #include <plist/plist.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <memory>
+
+#include "tools/wordlists/FileText.h"
 
 namespace wordtools {
 
@@ -44,18 +44,14 @@ bool readWords(plist_t array, const std::string& key, std::vector<std::string>& 
 
 std::optional<TutorialSuggestions::Map> TutorialSuggestions::read(const std::filesystem::path& file,
                                                                   std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot open " + file.string();
-        return std::nullopt;
-    }
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.empty() || bytes.size() > std::numeric_limits<uint32_t>::max()) {
+    const auto bytes = FileText::read(file, error);
+    if (!bytes) return std::nullopt;
+    if (bytes->empty() || bytes->size() > std::numeric_limits<uint32_t>::max()) {
         error = file.string() + ": not a property list";
         return std::nullopt;
     }
     plist_t parsed = nullptr;
-    plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &parsed);
+    plist_from_memory(bytes->data(), static_cast<uint32_t>(bytes->size()), &parsed);
     const PlistPtr root(parsed);
     if (!root) {
         error = file.string() + ": not a property list";

@@ -6,7 +6,8 @@
 #include <rapidjson/writer.h>
 
 #include <fstream>
-#include <iterator>
+
+#include "tools/wordlists/FileText.h"
 
 namespace wordtools {
 
@@ -31,14 +32,10 @@ bool WordFile::write(const std::filesystem::path& file, const std::vector<std::s
 
 std::optional<std::vector<std::string>> WordFile::read(const std::filesystem::path& file,
                                                        std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot open " + file.string();
-        return std::nullopt;
-    }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto text = FileText::read(file, error);
+    if (!text) return std::nullopt;
     rapidjson::Document document;
-    document.Parse(text.data(), text.size());
+    document.Parse(text->data(), text->size());
     if (document.HasParseError()) {
         error = file.string() + ": " + rapidjson::GetParseError_En(document.GetParseError()) +
                 " at offset " + std::to_string(document.GetErrorOffset());

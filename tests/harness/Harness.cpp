@@ -1,0 +1,179 @@
+#include "tests/harness/Harness.h"
+
+#include <cxxabi.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <typeinfo>
+
+#include "engine/Clock.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/FileUtils.h"
+#include "engine/MainThreadQueue.h"
+#include "engine/Node.h"
+#include "engine/Random.h"
+#include "engine/Ref.h"
+#include "engine/Scene.h"
+#include "engine/UserDefault.h"
+
+namespace engine::testing {
+
+namespace {
+
+std::string makeTemporaryFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "wordchain-test-XXXXXX").string();
+    char* made = mkdtemp(pattern.data());
+    return made ? std::string(made) + "/" : std::string();
+}
+
+std::string className(const Node* node) {
+    if (!node) return "";
+    const char* mangled = typeid(*node).name();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(
+        abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    return status == 0 && demangled ? demangled.get() : mangled;
+}
+
+void collect(Node* node, const std::function<bool(const Node*)>& pred, std::vector<Node*>& out) {
+    if (pred(node)) out.push_back(node);
+    for (Node* child : node->sortedChildren()) collect(child, pred, out);
+}
+
+void resetEngine() {
+    Director::destroyInstance();
+    UserDefault::destroyInstance();
+    FileUtils::destroyInstance();
+    AutoreleasePool::instance().drain();
+    MainThreadQueue::instance().clear();
+    MainThreadQueue::instance().open();
+}
+
+}  // namespace
+
+Harness::Harness() : Harness(Options{}) {}
+
+Harness::Harness(const Options& options) {
+    resetEngine();
+    writablePath_ = makeTemporaryFolder();
+    FileUtils* files = FileUtils::getInstance();
+    files->setWritablePath(writablePath_);
+    if (options.assetPaths.empty()) {
+        files->setSearchPaths({WG_ASSET_SOURCE_DIR, WG_ASSET_BUILD_DIR});
+    } else {
+        files->setSearchPaths(options.assetPaths);
+    }
+    Clock::setFake(options.clockStartMs);
+    clockBaseMs_ = options.clockStartMs;
+    seedRandom(options.seed);
+
+    Director* director = Director::getInstance();
+    director->setFrameSize(options.designSize.width, options.designSize.height);
+    director->setDesignResolutionSize(options.designSize.width, options.designSize.height);
+    director->setSceneChangeObserver(
+        [this](Scene*, Scene* to) { sceneChanges_.push_back(className(to)); });
+}
+
+Harness::~Harness() {
+    resetEngine();
+    Clock::clearFake();
+    if (!writablePath_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(writablePath_, ignored);
+    }
+}
+
+void Harness::advance(float seconds) {
+    const long frames = std::max(1L, std::lround(seconds / kFrame));
+    for (long i = 0; i < frames; ++i) {
+        frameSeconds_ += kFrame;
+        Clock::setFake(clockBaseMs_ + std::llround(frameSeconds_ * 1000.0));
+        Director::getInstance()->tick(kFrame);
+    }
+}
+
+bool Harness::advanceUntil(const std::function<bool()>& pred, float maxSeconds) {
+    for (float waited = 0; !pred() && waited < maxSeconds; waited += kFrame) frame();
+    return pred();
+}
+
+void Harness::touchDown(const Vec2& p, int id) {
+    Director::getInstance()->getEventDispatcher()->dispatchTouchBegan(id, p);
+}
+
+void Harness::touchMove(const Vec2& p, int id) {
+    Director::getInstance()->getEventDispatcher()->dispatchTouchMoved(id, p);
+}
+
+void Harness::touchUp(const Vec2& p, int id) {
+    Director::getInstance()->getEventDispatcher()->dispatchTouchEnded(id, p);
+}
+
+void Harness::tap(const Vec2& p, int id) {
+    touchDown(p, id);
+    touchUp(p, id);
+}
+
+void Harness::tap(const Node* node) {
+    const Size& size = node->getContentSize();
+    tap(node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
+}
+
+void Harness::drag(const Vec2& from, const Vec2& to, int steps) {
+    touchDown(from);
+    for (int i = 1; i <= steps; ++i) touchMove(from + (to - from) * (float(i) / steps));
+    touchUp(to);
+}
+
+void Harness::pressKey(KeyCode key) {
+    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+    dispatcher->dispatchKeyPressed(key);
+    dispatcher->dispatchKeyReleased(key);
+}
+
+Scene* Harness::runningScene() const { return Director::getInstance()->getRunningScene(); }
+
+std::vector<Node*> Harness::findAll(const std::function<bool(const Node*)>& pred) const {
+    std::vector<Node*> found;
+    if (Scene* scene = runningScene()) collect(scene, pred, found);
+    return found;
+}
+
+Node* Harness::find(const std::function<bool(const Node*)>& pred) const {
+    std::vector<Node*> found = findAll(pred);
+    return found.empty() ? nullptr : found.front();
+}
+
+Node* Harness::findByName(const std::string& name) const {
+    return find([&](const Node* n) { return n->getName() == name; });
+}
+
+Node* Harness::findByTag(int tag) const {
+    return find([&](const Node* n) { return n->getTag() == tag; });
+}
+
+void Harness::recordEvents(const std::string& eventName) {
+    Director::getInstance()->getEventDispatcher()->addCustomEventListener(
+        eventName, [this](EventCustom* event) {
+            events_.push_back({event->getEventName(), event->getUserData()});
+        });
+}
+
+std::vector<std::string> Harness::eventData(const std::string& eventName) const {
+    std::vector<std::string> data;
+    for (const RecordedEvent& e : events_)
+        if (e.name == eventName) data.push_back(e.data);
+    return data;
+}
+
+void Harness::setClockMs(std::int64_t ms) {
+    clockBaseMs_ = ms - std::llround(frameSeconds_ * 1000.0);
+    Clock::setFake(ms);
+}
+
+std::int64_t Harness::clockMs() const { return Clock::nowMilliseconds(); }
+
+}  // namespace engine::testing
