@@ -9,6 +9,8 @@
 #include "engine/Log.h"
 #include "frontend/SplashScene.h"
 #include "host/JNIHelper.h"
+#include "match/WordHelperLinks.h"
+#include "progression/DailyChallenge.h"
 #include "social/SocialHelper.h"
 
 namespace {
@@ -20,6 +22,11 @@ void installLinks() {
         .getPlatform = [] { return PCGetPlatform(); },
         .createFirstScene = [] { return SplashScene::createScene(); },
         .saveUserDataToCloud = [] { SocialHelper::getInstance()->saveUserDataToCloud(); },
+    });
+    WordHelperLinks::install({
+        .progressChallenge = DailyChallenge::progressChallenge,
+        .checkWordUsed = DailyChallenge::checkWordUsed,
+        .uploadNewWordsToServer = [] { SocialHelper::getInstance()->uploadNewWordsToServer(); },
     });
 }
 
