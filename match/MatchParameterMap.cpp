@@ -1,6 +1,6 @@
 #include "match/MatchParameterMap.h"
 
-#include "match/MatchKeys.h"
+#include "core/MatchKeys.h"
 
 using namespace matchkeys;
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "match/MatchKeys.h"
+#include "core/MatchKeys.h"
 #include "match/MatchParameterMap.h"
 
 namespace {
