@@ -1,0 +1,123 @@
+#include "engine/HttpConnection.h"
+
+#include "engine/Log.h"
+
+#include <boost/asio/ssl/host_name_verification.hpp>
+#include <boost/beast/http/error.hpp>
+#include <boost/beast/http/write.hpp>
+#include <boost/beast/version.hpp>
+
+#include <openssl/ssl.h>
+
+namespace engine {
+
+namespace http = boost::beast::http;
+namespace ssl = boost::asio::ssl;
+
+namespace {
+
+constexpr const char* USER_AGENT = "wordchain-engine";
+
+std::string trim(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return "";
+    const std::size_t last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}
+
+}  // namespace
+
+HttpConnection::Request HttpConnection::makeRequest(http::verb method, const Url& url,
+                                                    const std::vector<std::string>& headers,
+                                                    std::string body) {
+    Request request(method, url.target, 11);
+    request.set(http::field::host, url.hostHeader());
+    request.set(http::field::user_agent, USER_AGENT);
+    request.set(http::field::connection, "close");
+    for (const std::string& line : headers) {
+        const std::size_t colon = line.find(':');
+        const std::string name = colon == std::string::npos ? "" : trim(line.substr(0, colon));
+        if (name.empty() || line.find_first_of("\r\n") != std::string::npos) {
+            log("HttpClient: header line \"%s\" is not \"Name: value\"; left out", line.c_str());
+            continue;
+        }
+        request.set(name, trim(line.substr(colon + 1)));
+    }
+    if (!body.empty() || method == http::verb::post) request.body() = std::move(body);
+    request.prepare_payload();
+    return request;
+}
+
+HttpConnection::HttpConnection(boost::asio::io_context& context, Url url, Request request,
+                               NetworkOptions options)
+    : NetSession(context),
+      url_(std::move(url)),
+      options_(std::move(options)),
+      request_(std::move(request)) {}
+
+void HttpConnection::start() {
+    connect(url_, options_.connectTimeout, [self = self<HttpConnection>()](const ErrorCode& ec) {
+        if (ec) {
+            self->onFailed(self->describe(ec));
+            return;
+        }
+        self->onConnected();
+    });
+}
+
+void HttpConnection::onConnected() {
+    armDeadline(options_.requestTimeout);
+    if (!url_.isSecure()) {
+        sendRequest();
+        return;
+    }
+    ErrorCode ec;
+    tlsContext_.emplace(ssl::context::tls_client);
+    tlsContext_->set_default_verify_paths(ec);
+    if (!ec && !options_.caFile.empty()) tlsContext_->load_verify_file(options_.caFile, ec);
+    if (ec) {
+        onFailed("TLS: cannot load trusted certificates: " + ec.message());
+        return;
+    }
+    tlsContext_->set_verify_mode(ssl::verify_peer);
+    tls_.emplace(socket_, *tlsContext_);
+    tls_->set_verify_callback(ssl::host_name_verification(url_.host));
+    // Servers that host several names pick the certificate by the name sent here; an address
+    // literal is not a name and must not be sent.
+    ErrorCode notAnAddress;
+    boost::asio::ip::make_address(url_.host, notAnAddress);
+    if (notAnAddress) SSL_set_tlsext_host_name(tls_->native_handle(), url_.host.c_str());
+    tls_->async_handshake(ssl::stream_base::client,
+                          [self = self<HttpConnection>()](const ErrorCode& ec) {
+                              if (ec) {
+                                  self->onFailed(self->describe(ec));
+                                  return;
+                              }
+                              self->sendRequest();
+                          });
+}
+
+void HttpConnection::sendRequest() {
+    withStream([this](auto& stream) {
+        http::async_write(stream, request_,
+                          [self = self<HttpConnection>()](const ErrorCode& ec, std::size_t) {
+                              if (ec) {
+                                  self->onFailed(self->describe(ec));
+                                  return;
+                              }
+                              self->onRequestSent();
+                          });
+    });
+}
+
+std::string HttpConnection::describe(const ErrorCode& ec) const {
+    if (timedOut()) return NetSession::describe(ec);
+    if (ec == http::error::end_of_stream) return "connection closed without a response";
+    if (ec == http::error::partial_message) return "response cut short";
+    if (ec == http::error::body_limit) return "response too large";
+    if (ec.category() == http::make_error_code(http::error::bad_version).category())
+        return "malformed response: " + ec.message();
+    return NetSession::describe(ec);
+}
+
+}  // namespace engine
