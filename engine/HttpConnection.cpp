@@ -38,7 +38,8 @@ HttpConnection::Request HttpConnection::makeRequest(http::verb method, const Url
         const std::size_t colon = line.find(':');
         const std::string name = colon == std::string::npos ? "" : trim(line.substr(0, colon));
         if (name.empty() || line.find_first_of("\r\n") != std::string::npos) {
-            log("HttpClient: header line \"%s\" is not \"Name: value\"; left out", line.c_str());
+            // The line itself stays out of the log: header values often carry credentials.
+            log("HttpClient: a header line is not \"Name: value\"; left out");
             continue;
         }
         request.set(name, trim(line.substr(colon + 1)));
