@@ -9,6 +9,9 @@
 
 #include <openssl/ssl.h>
 
+#include <algorithm>
+#include <string_view>
+
 namespace engine {
 
 namespace http = boost::beast::http;
@@ -25,6 +28,23 @@ std::string trim(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
+// A header name is an RFC 9110 token; anything else would make the request malformed.
+bool isToken(const std::string& name) {
+    static constexpr std::string_view SYMBOLS = "!#$%&'*+-.^_`|~";
+    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+               SYMBOLS.find(c) != std::string_view::npos;
+    });
+}
+
+// Control characters other than a tab could end the line and start a header of their own.
+bool isFieldValue(const std::string& value) {
+    return std::none_of(value.begin(), value.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return (byte < 0x20 && c != '\t') || byte == 0x7f;
+    });
+}
+
 }  // namespace
 
 HttpConnection::Request HttpConnection::makeRequest(http::verb method, const Url& url,
@@ -37,12 +57,13 @@ HttpConnection::Request HttpConnection::makeRequest(http::verb method, const Url
     for (const std::string& line : headers) {
         const std::size_t colon = line.find(':');
         const std::string name = colon == std::string::npos ? "" : trim(line.substr(0, colon));
-        if (name.empty() || line.find_first_of("\r\n") != std::string::npos) {
+        const std::string value = colon == std::string::npos ? "" : trim(line.substr(colon + 1));
+        if (!isToken(name) || !isFieldValue(value)) {
             // The line itself stays out of the log: header values often carry credentials.
             log("HttpClient: a header line is not \"Name: value\"; left out");
             continue;
         }
-        request.set(name, trim(line.substr(colon + 1)));
+        request.set(name, value);
     }
     if (!body.empty() || method == http::verb::post) request.body() = std::move(body);
     request.prepare_payload();

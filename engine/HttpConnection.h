@@ -28,7 +28,7 @@ public:
     using Request = boost::beast::http::request<boost::beast::http::string_body>;
 
     // The request as it goes on the wire: Host and the caller's "Name: value" lines (skipping any
-    // without a colon or with a line break), the body with its Content-Length, and
+    // that would not be a well-formed header), the body with its Content-Length, and
     // "Connection: close" since every exchange has its own connection.
     static Request makeRequest(boost::beast::http::verb method, const Url& url,
                                const std::vector<std::string>& headers, std::string body);

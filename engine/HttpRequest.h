@@ -23,8 +23,8 @@ public:
     void setRequestType(Type type) { type_ = type; }
     Type getRequestType() const { return type_; }
 
-    // Each line is "Name: value"; a line without a colon, or with a line break in it, is left
-    // out of the request.
+    // Each line is "Name: value"; a line whose name is not a token, or whose value holds a line
+    // break or another control character, is left out of the request.
     void setHeaders(std::vector<std::string> headers) { headers_ = std::move(headers); }
     const std::vector<std::string>& getHeaders() const { return headers_; }
 

@@ -109,7 +109,8 @@ TEST_F(HttpClientTest, HeaderLinesThatCouldSplitTheRequestAreLeftOut) {
     });
     HttpRequest request;
     request.setUrl(server.url("http"));
-    request.setHeaders({"X-Evil: a\r\nX-Injected: yes", "no colon here", "X-Kept: 1"});
+    request.setHeaders({"X-Evil: a\r\nX-Injected: yes", "X-Evil: a\nX-Injected: yes",
+                        "X-Injected\r\nX-Evil: yes", "no colon here", "Bad Name: 1", "X-Kept: 1"});
     const std::optional<Answer> answer = exchange(request);
     ASSERT_TRUE(answer.has_value());
     EXPECT_TRUE(answer->succeeded);
