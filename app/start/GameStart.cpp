@@ -5,8 +5,11 @@
 #include "bridge/PlatformBridge.h"
 #include "core/AppDelegate.h"
 #include "core/GameLinks.h"
+#include "engine/Clock.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Settings.h"
 #include "frontend/SplashScene.h"
 #include "host/JNIHelper.h"
 #include "match/WordHelperLinks.h"
@@ -52,6 +55,9 @@ AppDelegate* GameStart::startEntry() {
     auto* files = engine::FileUtils::getInstance();
     files->addSearchPath(WG_ASSET_BUILD_DIR);
     files->addSearchPath(WG_ASSET_SOURCE_DIR);
+    engine::Settings::getInstance().load(files->getWritablePath());
+    // Every process draws its own words and start letters; tests seed the generator themselves.
+    engine::seedRandom(static_cast<std::uint32_t>(engine::Clock::nowMilliseconds()));
     s_delegate = std::make_unique<AppDelegate>();
     return s_delegate.get();
 }
