@@ -1,7 +1,9 @@
 // ActionManager: steps every running action once a frame, in the order the actions were started.
 // Actions of a paused target (a node that is not running) keep their state and do not step.
 // Actions may be added or removed while the manager steps; a removed action is not stepped again
-// and an action started during the step begins stepping in the next frame.
+// and an action started during the step begins stepping in the next frame. A finished action is
+// stopped and released. The manager retains each action's target while the action is on it, so
+// a node that an action removes from the scene lives until the step is over.
 //
 // Thread rules: main thread only.
 #pragma once
@@ -39,11 +41,16 @@ public:
 private:
     struct Entry {
         RefPtr<Action> action;
-        Node* target = nullptr;
+        RefPtr<Node> target;
         bool paused = false;
         bool removed = false;
-        bool started = false;  // false until the next update after it was added
     };
+    // Stops the entry's action and marks it for release by purge().
+    static void retire(Entry& entry);
+    // Releases retired entries. Releasing may destroy nodes, whose destructors call back into the
+    // manager, so entries leave the list before they are released.
+    void purge();
+
     std::vector<Entry> entries_;
     bool updating_ = false;
 };

@@ -14,12 +14,21 @@
 //   delivered completely before the outer one continues.
 // - During a dispatch a removed listener receives nothing more, and an added one takes effect
 //   after the dispatch.
-// - While touches are disabled (a scene transition), touch events are dropped.
+// - While touches are disabled (a scene transition), touch events are dropped. Moved, ended and
+//   cancelled for a finger that never began are ignored; a second began for a finger that is
+//   down starts it over.
+// - The drawing order is taken from the running scene at each dispatch; a node-attached listener
+//   whose node is not in the running scene receives nothing.
+// - The dispatcher retains its listeners and releases a removed one once no dispatch is using it.
+// - A listener already added is not added again (logged). Bad arguments (no listener, no node,
+//   fixed priority 0) are logged and ignored.
 //
 // Thread rules: main thread only.
 #pragma once
 
+#include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Event.h"
@@ -66,7 +75,26 @@ public:
     std::size_t listenerCount() const;
 
 private:
+    // Marks a dispatch in progress; the outermost one settles additions and removals on exit.
+    struct Scope;
+    using DrawingOrder = std::unordered_map<const Node*, unsigned>;
+
+    bool registerListener(EventListener* listener);
+    // The listeners of a type (and event name) that may receive now, in delivery order.
+    std::vector<EventListener*> collect(EventListener::Type type, const std::string* eventName);
+    static bool receives(const EventListener* listener);
+    // Numbers the nodes below node in drawing order and records them in order.
+    static void walkDrawingOrder(Node* node, unsigned& next, DrawingOrder& order);
+    void dispatchClaimedTouch(
+        int id, const Vec2& location, bool ends,
+        std::function<void(Touch*, Event*)> EventListenerTouchOneByOne::*handler);
+    void dispatchKey(KeyCode key,
+                     std::function<void(KeyCode, Event*)> EventListenerKeyboard::*handler);
+    void settle();
+
     std::vector<RefPtr<EventListener>> listeners_;
+    // Fingers that are down, by id, with where they are now.
+    std::map<int, Touch> touches_;
     bool touchEnabled_ = true;
     int dispatchDepth_ = 0;
     unsigned nextOrder_ = 0;

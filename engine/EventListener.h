@@ -1,5 +1,8 @@
 // Listeners registered with the EventDispatcher. Create them with their static create(), set the
-// callbacks, then add them to the dispatcher, which retains them.
+// callbacks, then add them to the dispatcher, which retains them. A listener belongs to one
+// dispatcher at a time; a disabled listener receives nothing but keeps its place.
+//
+// Thread rules: main thread only.
 #pragma once
 
 #include <functional>
@@ -30,6 +33,7 @@ private:
     bool registered_ = false;
     bool removed_ = false;
     bool paused_ = false;
+    bool pending_ = false;   // added during a dispatch: receives from the next dispatch on
     int fixedPriority_ = 0;  // 0: attached to sceneGraphNode_
     Node* sceneGraphNode_ = nullptr;
     Node* owner_ = nullptr;  // fixed-priority listeners: removed with this node
@@ -73,7 +77,9 @@ public:
 
 private:
     EventListenerCustom(std::string name, std::function<void(EventCustom*)> callback)
-        : EventListener(Type::CUSTOM), eventName_(std::move(name)), callback_(std::move(callback)) {}
+        : EventListener(Type::CUSTOM),
+          eventName_(std::move(name)),
+          callback_(std::move(callback)) {}
     friend class EventDispatcher;
     std::string eventName_;
     std::function<void(EventCustom*)> callback_;

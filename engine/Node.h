@@ -162,12 +162,30 @@ public:
 
 protected:
     Node();
+    // The create() pattern: a node whose init() fails is deleted and nullptr returned; otherwise
+    // the node is autoreleased.
+    template <class T>
+    static T* initAndAutorelease(T* node) {
+        if (!node->init()) {
+            delete node;
+            return nullptr;
+        }
+        node->autorelease();
+        return node;
+    }
     void setOrderOfArrival(unsigned order) { orderOfArrival_ = order; }
     friend class EventDispatcher;
     friend class render::Backend;
 
 private:
     void insertChild(Node* child, int localZOrder);
+    // Exits (when running) and optionally cleans up the child, then lets it go; the caller takes
+    // it out of children_.
+    void detachChild(Node* child, bool cleanup);
+    // Calls fn on every child present when the call starts and still a child when its turn comes.
+    template <class Fn>
+    void forEachChild(Fn fn);
+    Vec2 anchorInPoints() const;
 
     Vec2 position_;
     Vec2 anchor_;

@@ -9,7 +9,9 @@
 //   timer keeps its time and callback.
 // - Timers fire in the order they were scheduled. A timer scheduled during update() starts
 //   counting in the next update; one unscheduled during update() does not fire after that.
-// - Timers of a paused target keep their elapsed time and do not advance.
+// - Timers of a paused target keep their elapsed time and do not advance. A timer scheduled with
+//   paused = true waits for resumeTarget. unscheduleAllForTarget also forgets that the target was
+//   paused, so a new object at the same address starts clean.
 //
 // Thread rules: main thread only.
 #pragma once
@@ -49,13 +51,21 @@ private:
         const void* target = nullptr;
         std::string key;
         float interval = 0;
-        float elapsed = 0;
+        // Double, so that frames of 1/60 s add up to a whole interval without drifting short.
+        double elapsed = 0;
         bool once = false;
         bool paused = false;
         bool removed = false;
-        bool fresh = false;  // scheduled during the current update: starts counting next update
     };
+    void add(Callback callback, const void* target, float interval, const std::string& key,
+             bool paused, bool once);
+    Timer* find(const std::string& key, const void* target);
+    const Timer* find(const std::string& key, const void* target) const;
+
     std::vector<Timer> timers_;
+    // Timers scheduled during update(): kept apart so that the timer whose callback is running is
+    // never moved by a growing vector, and joined to timers_ when the update ends.
+    std::vector<Timer> added_;
     std::vector<const void*> pausedTargets_;
     bool updating_ = false;
 };
