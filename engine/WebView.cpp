@@ -33,6 +33,12 @@ WebView::~WebView() {
     if (alive_) *alive_ = nullptr;
 }
 
+void WebView::cleanup() {
+    Node::cleanup();
+    if (alive_) *alive_ = nullptr;
+    alive_ = std::make_shared<WebView*>(this);
+}
+
 void WebView::setPageLoader(PageLoader loader) {
     pageLoader() = loader ? std::move(loader) : PageLoader(loadsByDefault);
 }

@@ -40,6 +40,8 @@ public:
     void setBackgroundTransparent() { transparent_ = true; }
 
     static void setPageLoader(PageLoader loader);
+    // Loads still pending when the view is cleaned up (removed from its screen) report nothing.
+    void cleanup() override;
 
 private:
     WebView() = default;
@@ -53,7 +55,7 @@ private:
     UrlCallback interface_;
     bool scalesToFit_ = false;
     bool transparent_ = false;
-    // Cleared when the view goes, so a load finishing later reports to nobody.
+    // Cleared when the view is cleaned up or goes, so a load finishing later reports to nobody.
     std::shared_ptr<WebView*> alive_;
 };
 
