@@ -9,6 +9,8 @@
 #include "engine/Log.h"
 #include "frontend/SplashScene.h"
 #include "host/JNIHelper.h"
+#include "match/HintsEarnedDialog.h"
+#include "multiplayer/MPInvitationDialog.h"
 #include "social/SocialHelper.h"
 
 namespace {
@@ -20,6 +22,15 @@ void installLinks() {
         .getPlatform = [] { return PCGetPlatform(); },
         .createFirstScene = [] { return SplashScene::createScene(); },
         .saveUserDataToCloud = [] { SocialHelper::getInstance()->saveUserDataToCloud(); },
+        .getPendingMPInvitation = PCGetPendingMPInvitation,
+        .getTimeStamp = PCGetTimeStamp,
+        .trackEventDDNA = PCTrackEventDDNA,
+        .handleDDNADeepLink = handleDDNADeepLink,
+        // Neither opening an address outside the game nor the friend lists exist yet.
+        .openURL = nullptr,
+        .addToFriendsList = nullptr,
+        .createHintsEarnedDialog = HintsEarnedDialog::createDialog,
+        .createMPInvitationDialog = MPInvitationDialog::createDialog,
     });
 }
 
