@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "core/GameLinks.h"
 #include "core/VGame.h"
 #include "engine/Director.h"
 #include "engine/FontCache.h"
+#include "engine/LayerColor.h"
+#include "engine/RenderTexture.h"
 #include "engine/Scene.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
@@ -39,6 +42,20 @@ protected:
     }
 
     engine::testing::Harness& harness() { return *harness_; }
+
+    // Writes a picture file of w x h, its top half one colour and its bottom half another, to the
+    // writable folder; returns its full path.
+    std::string writePicture(const std::string& file, int w, int h, const engine::Color4B& top,
+                             const engine::Color4B& bottom) {
+        auto* picture = engine::RenderTexture::create(w, h);
+        picture->clear(bottom);
+        auto* upper = engine::LayerColor::create(top, static_cast<float>(w), h / 2.0f);
+        upper->setPosition(0, h / 2.0f);
+        picture->renderNode(upper);
+        const std::string path = harness_->writablePath() + file;
+        EXPECT_TRUE(picture->saveToFile(path)) << path;
+        return path;
+    }
 
     std::unique_ptr<engine::testing::Harness> harness_;
     VGame* game_ = nullptr;
