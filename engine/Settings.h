@@ -1,0 +1,54 @@
+// Settings: the one place configuration is read from — the network's timeouts and CA file now,
+// the game's own keys (match host, service addresses) later. Values come from a JSON object file;
+// nested objects become dotted keys, so {"network": {"connectTimeout": 5}} is read as
+// "network.connectTimeout". set() overrides a value in memory, for tests and start-up code.
+//
+// Promises: every getter returns its default when the key is missing or holds another type (an
+// integral double reads as an int, an int reads as a double). A file that is missing, unreadable
+// or not a JSON object is logged and leaves the values as they were; it never stops the game.
+//
+// Thread rules: main thread only. Code on other threads gets the values it needs copied in.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <variant>
+
+namespace engine {
+
+class Settings {
+public:
+    // The environment variable naming the settings file; it wins over the writable folder's file.
+    static constexpr const char* PATH_VARIABLE = "WORDCHAIN_SETTINGS";
+    static constexpr const char* FILE_NAME = "settings.json";
+
+    // Loaded from the file named by PATH_VARIABLE on first use, if it is set.
+    static Settings& getInstance();
+
+    // Reads the file named by PATH_VARIABLE, or else FILE_NAME in writableFolder if it exists.
+    void load(const std::string& writableFolder);
+    // Merges the file's values over the current ones; false (and a log line) when it is unusable.
+    bool loadFile(const std::string& path);
+    void clear();
+
+    std::string getString(const std::string& key, const std::string& def = "") const;
+    int getInt(const std::string& key, int def = 0) const;
+    double getDouble(const std::string& key, double def = 0) const;
+    bool getBool(const std::string& key, bool def = false) const;
+
+    void set(const std::string& key, const std::string& value);
+    void set(const std::string& key, const char* value);
+    void set(const std::string& key, int value);
+    void set(const std::string& key, double value);
+    void set(const std::string& key, bool value);
+
+private:
+    using Value = std::variant<std::string, std::int64_t, double, bool>;
+
+    Settings();
+
+    std::map<std::string, Value> values_;
+};
+
+}  // namespace engine
