@@ -19,6 +19,8 @@ struct GameLinks {
     std::function<engine::Scene*()> createFirstScene;
     // SocialHelper::saveUserDataToCloud.
     std::function<void()> saveUserDataToCloud;
+    // PCScheduleHeartFullPush: the lives-full reminder, in seconds from now.
+    std::function<void(int)> scheduleHeartFullPush;
 
     static const GameLinks& get();
     static void install(GameLinks links);

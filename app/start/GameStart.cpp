@@ -20,6 +20,7 @@ void installLinks() {
         .getPlatform = [] { return PCGetPlatform(); },
         .createFirstScene = [] { return SplashScene::createScene(); },
         .saveUserDataToCloud = [] { SocialHelper::getInstance()->saveUserDataToCloud(); },
+        .scheduleHeartFullPush = [](int seconds) { PCScheduleHeartFullPush(seconds); },
     });
 }
 
