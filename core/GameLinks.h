@@ -25,6 +25,8 @@ struct GameLinks {
     std::function<engine::Scene*()> createFirstScene;
     // SocialHelper::saveUserDataToCloud.
     std::function<void()> saveUserDataToCloud;
+    // PCScheduleHeartFullPush: the lives-full reminder, in seconds from now.
+    std::function<void(int)> scheduleHeartFullPush;
 
     // PCGetPendingMPInvitation.
     std::function<std::string()> getPendingMPInvitation;

@@ -27,6 +27,7 @@ void installLinks() {
         .getPlatform = [] { return PCGetPlatform(); },
         .createFirstScene = [] { return SplashScene::createScene(); },
         .saveUserDataToCloud = [] { SocialHelper::getInstance()->saveUserDataToCloud(); },
+        .scheduleHeartFullPush = [](int seconds) { PCScheduleHeartFullPush(seconds); },
         .getPendingMPInvitation = PCGetPendingMPInvitation,
         .getTimeStamp = PCGetTimeStamp,
         .trackEventDDNA = PCTrackEventDDNA,
