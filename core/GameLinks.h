@@ -47,6 +47,8 @@ struct GameLinks {
                            const std::string& opponentId, const std::string& opponentName, int xp,
                            int icon)>
         createMPInvitationDialog;
+    // PCTrackEvent: a general analytics report.
+    std::function<void(const std::string& name, const std::string& body)> trackEvent;
 
     static const GameLinks& get();
     static void install(GameLinks links);

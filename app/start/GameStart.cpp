@@ -37,6 +37,8 @@ void installLinks() {
         .addToFriendsList = nullptr,
         .createHintsEarnedDialog = HintsEarnedDialog::createDialog,
         .createMPInvitationDialog = MPInvitationDialog::createDialog,
+        .trackEvent = [](const std::string& name,
+                         const std::string& body) { PCTrackEvent(name.c_str(), body.c_str()); },
     });
     WordHelperLinks::install({
         .progressChallenge = DailyChallenge::progressChallenge,
