@@ -9,7 +9,9 @@
 #include "engine/Log.h"
 #include "frontend/SplashScene.h"
 #include "host/JNIHelper.h"
+#include "match/HintsEarnedDialog.h"
 #include "match/WordHelperLinks.h"
+#include "multiplayer/MPInvitationDialog.h"
 #include "progression/DailyChallenge.h"
 #include "social/SocialHelper.h"
 
@@ -22,6 +24,15 @@ void installLinks() {
         .getPlatform = [] { return PCGetPlatform(); },
         .createFirstScene = [] { return SplashScene::createScene(); },
         .saveUserDataToCloud = [] { SocialHelper::getInstance()->saveUserDataToCloud(); },
+        .getPendingMPInvitation = PCGetPendingMPInvitation,
+        .getTimeStamp = PCGetTimeStamp,
+        .trackEventDDNA = PCTrackEventDDNA,
+        .handleDDNADeepLink = handleDDNADeepLink,
+        // Neither opening an address outside the game nor the friend lists exist yet.
+        .openURL = nullptr,
+        .addToFriendsList = nullptr,
+        .createHintsEarnedDialog = HintsEarnedDialog::createDialog,
+        .createMPInvitationDialog = MPInvitationDialog::createDialog,
     });
     WordHelperLinks::install({
         .progressChallenge = DailyChallenge::progressChallenge,
