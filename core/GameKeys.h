@@ -21,6 +21,13 @@ inline constexpr char HARD_STAGE_PREFIX[] = "hard_stage_";
 inline constexpr char LIFE_STATUS_PREFIX[] = "lifestatus_";
 inline constexpr char LIFE_REGEN_TIME[] = "lifeRegenTime";
 
+// Key-value store: a match is on screen ("sp_started" single player, "mp_started" online), flushed
+// at once, so a flag still set when the home screen opens marks an abandoned match.
+inline constexpr char SP_STARTED[] = "sp_started";
+inline constexpr char MP_STARTED[] = "mp_started";
+// Key-value store: the analytics cohort the player belongs to.
+inline constexpr char COHORT_NUMBER[] = "cohortNumber";
+
 // Key-value store: the challenge declined last (the spelling is what stored files hold).
 inline constexpr char PENDING_INVITATION_ROOM_ID[] = "pending_invitaton_roomId";
 

@@ -1,5 +1,6 @@
 // DailyChallenge: the daily challenges' store and progress. For now it holds only the two progress
-// reports the word engine makes; they count nothing yet, since the challenge store does not exist.
+// reports the word engine makes, which count nothing yet since the challenge store does not
+// exist, and the word that advanced a challenge last, which the match screen marks.
 //
 // Thread rules: main thread only.
 #pragma once
@@ -16,4 +17,8 @@ public:
                                   const std::string& word, const std::string& unusedText);
     // A word of two or more letters that the player scored.
     static void checkWordUsed(const std::string& word);
+
+    // The player's word that has just advanced a challenge; the match screen marks its bubble and
+    // empties it.
+    static std::string s_CheckedProgressedWord;
 };

@@ -1,0 +1,32 @@
+#include "progression/StoryScene.h"
+
+#include "core/VLabel.h"
+#include "engine/Scene.h"
+
+namespace {
+
+constexpr float kNameSize = 70;
+
+}  // namespace
+
+engine::Scene* StoryScene::createScene(int character, const std::string& name) {
+    auto* layer = new StoryScene();
+    layer->character_ = character;
+    layer->name_ = name;
+    if (!layer->setUp()) {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    engine::Scene* scene = engine::Scene::create();
+    scene->addChild(layer);
+    return scene;
+}
+
+bool StoryScene::setUp() {
+    if (!init()) return false;
+    VLabel* title = VLabel::create(name_, kNameSize, true);
+    title->setPosition(getContentSize().width / 2, getContentSize().height / 2);
+    addChild(title);
+    return true;
+}
