@@ -25,6 +25,8 @@ struct GameLinks {
     std::function<engine::Scene*()> createFirstScene;
     // SocialHelper::saveUserDataToCloud.
     std::function<void()> saveUserDataToCloud;
+    // PCTrackEvent: a general analytics report.
+    std::function<void(const std::string& name, const std::string& body)> trackEvent;
 
     // PCGetPendingMPInvitation.
     std::function<std::string()> getPendingMPInvitation;
