@@ -12,7 +12,9 @@
 #include "engine/Settings.h"
 #include "frontend/SplashScene.h"
 #include "host/JNIHelper.h"
+#include "match/HintsEarnedDialog.h"
 #include "match/WordHelperLinks.h"
+#include "multiplayer/MPInvitationDialog.h"
 #include "progression/DailyChallenge.h"
 #include "social/SocialHelper.h"
 
@@ -25,6 +27,17 @@ void installLinks() {
         .getPlatform = [] { return PCGetPlatform(); },
         .createFirstScene = [] { return SplashScene::createScene(); },
         .saveUserDataToCloud = [] { SocialHelper::getInstance()->saveUserDataToCloud(); },
+        .trackEvent = [](const std::string& name,
+                         const std::string& body) { PCTrackEvent(name.c_str(), body.c_str()); },
+        .getPendingMPInvitation = PCGetPendingMPInvitation,
+        .getTimeStamp = PCGetTimeStamp,
+        .trackEventDDNA = PCTrackEventDDNA,
+        .handleDDNADeepLink = handleDDNADeepLink,
+        // Neither opening an address outside the game nor the friend lists exist yet.
+        .openURL = nullptr,
+        .addToFriendsList = nullptr,
+        .createHintsEarnedDialog = HintsEarnedDialog::createDialog,
+        .createMPInvitationDialog = MPInvitationDialog::createDialog,
     });
     WordHelperLinks::install({
         .progressChallenge = DailyChallenge::progressChallenge,

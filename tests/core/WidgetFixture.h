@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -53,6 +54,7 @@ protected:
         upper->setPosition(0, h / 2.0f);
         picture->renderNode(upper);
         const std::string path = harness_->writablePath() + file;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         EXPECT_TRUE(picture->saveToFile(path)) << path;
         return path;
     }
