@@ -25,6 +25,8 @@ struct GameLinks {
     std::function<engine::Scene*()> createFirstScene;
     // SocialHelper::saveUserDataToCloud.
     std::function<void()> saveUserDataToCloud;
+    // PCTrackEvent: a general analytics report.
+    std::function<void(const std::string& name, const std::string& body)> trackEvent;
 
     // PCGetPendingMPInvitation.
     std::function<std::string()> getPendingMPInvitation;
@@ -34,8 +36,6 @@ struct GameLinks {
     std::function<void(const std::string& name, const std::string& body)> trackEventDDNA;
     // handleDDNADeepLink.
     std::function<void(const std::string& link)> handleDDNADeepLink;
-    // Opens a web address outside the game.
-    std::function<void(const std::string& url)> openURL;
     // SocialHelper::addToFriendsList.
     std::function<void(const std::string& playerId, const std::string& name)> addToFriendsList;
     // HintsEarnedDialog::createDialog.

@@ -7,46 +7,16 @@
 #include <cmath>
 
 #include "engine/FontCache.h"
+#include "engine/Utf8.h"
 #include "engine/render/Backend.h"
 
 namespace engine {
 
 namespace {
 
-constexpr std::uint32_t kReplacement = 0xFFFD;
 constexpr std::uint32_t kLineFeed = '\n';
 constexpr std::uint32_t kSpace = ' ';
 constexpr float kFull = 255;
-
-std::vector<std::uint32_t> decodeUtf8(const std::string& text) {
-    std::vector<std::uint32_t> out;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        int extra = c < 0x80           ? 0
-                    : (c >> 5) == 0x6  ? 1
-                    : (c >> 4) == 0xE  ? 2
-                    : (c >> 3) == 0x1E ? 3
-                                       : -1;
-        std::uint32_t cp = extra == 0   ? c
-                           : extra == 1 ? c & 0x1F
-                           : extra == 2 ? c & 0x0F
-                                        : c & 0x07;
-        bool valid = extra >= 0 && i + extra < text.size() + (extra == 0 ? 1 : 0);
-        for (int k = 1; valid && k <= extra; ++k) {
-            const auto cc = static_cast<unsigned char>(text[i + k]);
-            if ((cc >> 6) != 0x2) valid = false;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        if (!valid) {
-            out.push_back(kReplacement);
-            ++i;
-            continue;
-        }
-        out.push_back(cp);
-        i += extra + 1;
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -124,7 +94,7 @@ void Label::relayout() {
     lineHeight_ = font ? static_cast<float>(TTF_FontHeight(font)) : fontSize_;
     const float wrapWidth = dimensions_.width > 0 ? dimensions_.width : maxLineWidth_;
 
-    const std::vector<std::uint32_t> codepoints = decodeUtf8(text_);
+    const std::vector<std::uint32_t> codepoints = utf8::decode(text_);
     int line = 0;
     float pen = 0;
     std::uint32_t previous = 0;

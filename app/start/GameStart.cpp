@@ -22,12 +22,13 @@ void installLinks() {
         .getPlatform = [] { return PCGetPlatform(); },
         .createFirstScene = [] { return SplashScene::createScene(); },
         .saveUserDataToCloud = [] { SocialHelper::getInstance()->saveUserDataToCloud(); },
+        .trackEvent = [](const std::string& name,
+                         const std::string& body) { PCTrackEvent(name.c_str(), body.c_str()); },
         .getPendingMPInvitation = PCGetPendingMPInvitation,
         .getTimeStamp = PCGetTimeStamp,
         .trackEventDDNA = PCTrackEventDDNA,
         .handleDDNADeepLink = handleDDNADeepLink,
-        // Neither opening an address outside the game nor the friend lists exist yet.
-        .openURL = nullptr,
+        // The friend lists do not exist yet.
         .addToFriendsList = nullptr,
         .createHintsEarnedDialog = HintsEarnedDialog::createDialog,
         .createMPInvitationDialog = MPInvitationDialog::createDialog,
