@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/VLabel.h"
 #include "engine/Label.h"
 #include "engine/Utf8.h"
 
@@ -41,7 +42,7 @@ bool EditableLabel::init() {
     setContentSize(engine::Size(maxWidth_, static_cast<float>(height_)));
     setAnchorPoint(engine::Vec2(0, 0.5f));
 
-    textLabel_ = engine::Label::createWithTTF("", kFontFile, kFontSize);
+    textLabel_ = engine::Label::createWithTTF("", VLabel::kRegularFont, kFontSize);
     textLabel_->setAnchorPoint(engine::Vec2(0, 0.5f));
     textLabel_->setTextColor(engine::Color4B::BLACK);
     textLabel_->setPosition(0, height_ * kLabelHeightShare);

@@ -31,7 +31,6 @@ public:
     // The caret after the last letter.
     static constexpr int kCaretAtEnd = -1;
 
-    static constexpr const char* kFontFile = "fonts/MuseoSansRounded-900.ttf";
     static constexpr float kFontSize = 50;
     static constexpr const char* kCaretPicture = "label_index.png";
     static constexpr engine::Color3B kPlaceholderColor{166, 166, 166};
