@@ -307,7 +307,7 @@ void VKeyboard::buildKeys() {
 
     greenKey_ = engine::Sprite::createWithSpriteFrameName(kGreenKeyPicture);
     greenKey_->setVisible(false);
-    greenKeyLabel_ = engine::Label::createWithTTF("", EditableLabel::kFontFile, kKeyLetterSize);
+    greenKeyLabel_ = engine::Label::createWithTTF("", VLabel::kRegularFont, kKeyLetterSize);
     const engine::Size& greenSize = greenKey_->getContentSize();
     greenKeyLabel_->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     greenKeyLabel_->setPosition(greenSize.width / 2, greenSize.height / 2);
