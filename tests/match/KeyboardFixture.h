@@ -144,11 +144,14 @@ protected:
     std::vector<std::string> busEvents() const {
         return harness_->eventData(events::QMT_CUSTOM_EVENT);
     }
-    // The entries that are not typing notices.
+    // The entries other than the typing and timer notices, which come along every turn.
     std::vector<Entry> turns() const {
         std::vector<Entry> out;
         for (const auto& e : entries_) {
-            if (e.text != VKeyboard::EVENT_WORD_TYPING) out.push_back(e);
+            if (e.text != VKeyboard::EVENT_WORD_TYPING &&
+                e.text != VKeyboard::EVENT_WORD_TIMER_ENDING) {
+                out.push_back(e);
+            }
         }
         return out;
     }
