@@ -27,10 +27,11 @@
 
 namespace {
 
-constexpr int kNoSound = -1;
 constexpr int kDefaultPack = 0;
 constexpr int kFirstEmoji = 1;
-constexpr int kLastEmoji = 5;
+constexpr int kLastEmoji = VGame::kEmojisPerPack;
+// An emoji code is pack × kCodeBase + emoji.
+constexpr int kCodeBase = 10;
 constexpr int kPhotoIcon = 1;
 
 constexpr const char* kIconFormat = "avatars/icon%d.png";
@@ -120,8 +121,8 @@ std::string skeletonFolder(int pack, int emoji) {
 
 }  // namespace
 
-const std::array<std::string, Avatar::kEmojiPackCount> Avatar::EMOJI_PACKS = {"default", "cat",
-                                                                              "monkey", "bot"};
+const std::array<std::string, VGame::kEmojiPackCount> Avatar::EMOJI_PACKS = {"default", "cat",
+                                                                             "monkey", "bot"};
 
 Avatar* Avatar::create(const std::string& userId, int brainLevel, int icon) {
     auto* avatar = new Avatar();
@@ -167,7 +168,7 @@ bool Avatar::setUp(const std::string& userId, int brainLevel, int icon) {
 
 Avatar::~Avatar() {
     // The sound may outlive the avatar; its end must not reach a destroyed one.
-    if (emojiSound_ != kNoSound) SoundPlayer::get()->setFinishCallback(emojiSound_, nullptr);
+    if (emojiSound_ != VGame::kNoSound) SoundPlayer::get()->setFinishCallback(emojiSound_, nullptr);
 }
 
 void Avatar::onEnter() {
@@ -245,7 +246,7 @@ void Avatar::showEmotion(const std::string& code) {
         engine::log("avatar: emoji code \"%s\" is not a number", code.c_str());
         return;
     }
-    showEmotion(n / 10, n % 10);
+    showEmotion(n / kCodeBase, n % kCodeBase);
 }
 
 void Avatar::showEmotion(int pack, int emoji) {
@@ -253,21 +254,12 @@ void Avatar::showEmotion(int pack, int emoji) {
         engine::log("avatar: no emoji %d; nothing shown", emoji);
         return;
     }
-    if (pack < 0 || pack >= kEmojiPackCount) pack = kDefaultPack;
+    if (pack < 0 || pack >= VGame::kEmojiPackCount) pack = kDefaultPack;
     playEmojiSound(pack, emoji);
 
-    stopCharacterReplays();
-    showEmotionBackground();
-    animationLayer_->removeAllChildren();
-
-    const std::string folder = skeletonFolder(pack, emoji);
     const bool bot = pack == kBotPack;
-    auto* skeleton = engine::SkeletonNode::createWithFile(
-        folder + kSkeletonFile, folder + kAtlasFile, bot ? kBotEmojiScale : kEmojiScale);
-    const engine::Size layer = animationLayer_->getContentSize();
-    skeleton->setPosition(layer.width / 2, layer.height / 2);
-    skeleton->setAnimation(kTrack, bot ? kBotAnimations[emoji - 1] : kAnimation, true);
-    animationLayer_->addChild(skeleton);
+    showAnimation(skeletonFolder(pack, emoji), bot ? kBotEmojiScale : kEmojiScale,
+                  bot ? kBotAnimations[emoji - 1] : kAnimation, true);
 
     if (const auto& track = GameLinks::get().trackEvent) {
         track(kEmojiReport,
@@ -276,13 +268,27 @@ void Avatar::showEmotion(int pack, int emoji) {
 }
 
 void Avatar::playEmojiSound(int pack, int emoji) {
-    if (emojiSound_ != kNoSound) return;
+    if (emojiSound_ != VGame::kNoSound) return;
     const std::string& sound = VGame::getInstance()->getEmojiSound(pack, emoji);
     if (sound.empty()) return;
     const int id = VGame::getInstance()->playSound(sound);
-    if (id == kNoSound) return;
+    if (id == VGame::kNoSound) return;
     emojiSound_ = id;
-    SoundPlayer::get()->setFinishCallback(id, [this] { emojiSound_ = kNoSound; });
+    SoundPlayer::get()->setFinishCallback(id, [this] { emojiSound_ = VGame::kNoSound; });
+}
+
+engine::SkeletonNode* Avatar::showAnimation(const std::string& folder, float scale,
+                                            const std::string& animation, bool loop) {
+    stopCharacterReplays();
+    showEmotionBackground();
+    animationLayer_->removeAllChildren();
+    auto* skeleton =
+        engine::SkeletonNode::createWithFile(folder + kSkeletonFile, folder + kAtlasFile, scale);
+    const engine::Size layer = animationLayer_->getContentSize();
+    skeleton->setPosition(layer.width / 2, layer.height / 2);
+    skeleton->setAnimation(kTrack, animation, loop);
+    animationLayer_->addChild(skeleton);
+    return skeleton;
 }
 
 void Avatar::showEmotionBackground() {
@@ -297,18 +303,8 @@ void Avatar::showCharacterAnimation(const std::string& name) {
         engine::log("avatar: character \"%s\" is not a folder name; not shown", name.c_str());
         return;
     }
-    stopCharacterReplays();
-    showEmotionBackground();
-    animationLayer_->removeAllChildren();
-
-    const std::string folder = std::string(kCharacterFolder) + name + "/";
-    auto* skeleton = engine::SkeletonNode::createWithFile(folder + kSkeletonFile,
-                                                          folder + kAtlasFile, kCharacterScale);
-    const engine::Size layer = animationLayer_->getContentSize();
-    skeleton->setPosition(layer.width / 2, layer.height / 2);
-    skeleton->setAnimation(kTrack, kAnimation, false);
-    animationLayer_->addChild(skeleton);
-    characterAnimation_ = skeleton;
+    characterAnimation_ = showAnimation(std::string(kCharacterFolder) + name + "/", kCharacterScale,
+                                        kAnimation, false);
 
     replaysLeft_ = kReplayRuns;
     scheduleOnce(

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "core/BusListener.h"
+#include "core/VGame.h"
 #include "engine/Ref.h"
 #include "engine/Sprite.h"
 
@@ -29,10 +30,9 @@ class SkeletonNode;
 
 class Avatar : public engine::Sprite {
 public:
-    static constexpr int kEmojiPackCount = 4;
     static constexpr int kBotPack = 3;
     // The emoji packs' folders under "emojis/", by pack number; the emoji chooser lists the same.
-    static const std::array<std::string, kEmojiPackCount> EMOJI_PACKS;
+    static const std::array<std::string, VGame::kEmojiPackCount> EMOJI_PACKS;
 
     static constexpr const char* kFrame = "avatar.png";
     static constexpr const char* kDarkFrame = "avatar_dark.png";
@@ -77,6 +77,10 @@ private:
     bool setUp(const std::string& userId, int brainLevel, int icon);
     void waitForDownload();
     void stopWaitingForDownload();
+    // Replaces whatever the animation layer shows, over the dark background; forgets the
+    // character animation.
+    engine::SkeletonNode* showAnimation(const std::string& folder, float scale,
+                                        const std::string& animation, bool loop);
     void showEmotionBackground();
     void stopCharacterReplays();
     void replayCharacterAnimation();
@@ -86,7 +90,7 @@ private:
     engine::Sprite* badge_ = nullptr;
     std::string downloadedPicture_;
     std::string localIcon_;
-    int emojiSound_ = -1;
+    int emojiSound_ = VGame::kNoSound;
     engine::Layer* animationLayer_ = nullptr;
     engine::RefPtr<engine::SkeletonNode> characterAnimation_;
     bool photoShown_ = false;

@@ -36,8 +36,6 @@ struct GameLinks {
     std::function<void(const std::string& name, const std::string& body)> trackEventDDNA;
     // handleDDNADeepLink.
     std::function<void(const std::string& link)> handleDDNADeepLink;
-    // Opens a web address outside the game.
-    std::function<void(const std::string& url)> openURL;
     // SocialHelper::addToFriendsList.
     std::function<void(const std::string& playerId, const std::string& name)> addToFriendsList;
     // HintsEarnedDialog::createDialog.

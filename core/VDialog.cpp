@@ -1,7 +1,6 @@
 #include "core/VDialog.h"
 
-#include <array>
-
+#include "core/ScreenSetup.h"
 #include "core/VGame.h"
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
@@ -14,7 +13,7 @@
 
 namespace {
 
-constexpr std::array<float, 5> kShownScaleByScreenType = {0.95f, 0.95f, 0.925f, 0.85f, 0.78f};
+constexpr ScreenSetup::ByScreenType<float> kShownScale = {0.95f, 0.95f, 0.925f, 0.85f, 0.78f};
 constexpr float kPopScale = 1.15f;
 constexpr float kPopOutTime = 0.16f;
 constexpr float kSettleTime = 0.05f;
@@ -24,22 +23,15 @@ constexpr float kHideTime = 0.2f;
 // Tags the overlay's fade so that a new one replaces it.
 constexpr int kOverlayFadeTag = 0x0F4DE;
 
-float shownScale(int screenType) {
-    if (screenType < 0 || screenType >= static_cast<int>(kShownScaleByScreenType.size())) {
-        return kShownScaleByScreenType[0];
-    }
-    return kShownScaleByScreenType[screenType];
-}
-
 engine::EventDispatcher* dispatcher() {
     return engine::Director::getInstance()->getEventDispatcher();
 }
 
 }  // namespace
 
-VDialog::VDialog() : scale_(1.0f), game_(VGame::getInstance()) {
-    scale_ = shownScale(game_->getScreenType());
-}
+VDialog::VDialog()
+    : scale_(ScreenSetup::byScreenType(kShownScale, VGame::getInstance()->getScreenType())),
+      game_(VGame::getInstance()) {}
 
 VDialog::~VDialog() = default;
 

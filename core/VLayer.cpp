@@ -1,9 +1,8 @@
 #include "core/VLayer.h"
 
-#include <array>
-
 #include "core/EventNames.h"
 #include "core/GameLinks.h"
+#include "core/ScreenSetup.h"
 #include "core/VDialog.h"
 #include "core/VGame.h"
 #include "core/VMessagePopup.h"
@@ -16,14 +15,7 @@
 namespace {
 
 constexpr float kScreenWidth = 800;
-constexpr std::array<float, 5> kUIScaleByScreenType = {1.0f, 1.0f, 0.975f, 0.95f, 0.86f};
-
-float uiScaleFor(int screenType) {
-    if (screenType < 0 || screenType >= static_cast<int>(kUIScaleByScreenType.size())) {
-        return kUIScaleByScreenType[0];
-    }
-    return kUIScaleByScreenType[screenType];
-}
+constexpr ScreenSetup::ByScreenType<float> kUIScale = {1.0f, 1.0f, 0.975f, 0.95f, 0.86f};
 
 engine::EventDispatcher* dispatcher() {
     return engine::Director::getInstance()->getEventDispatcher();
@@ -50,7 +42,7 @@ int readInt(const rapidjson::Value& object, const char* name) {
 
 VLayer::VLayer()
     : game_(VGame::getInstance()),
-      uiScale_(uiScaleFor(game_->getScreenType())),
+      uiScale_(ScreenSetup::byScreenType(kUIScale, game_->getScreenType())),
       screenType_(game_->getScreenType()) {}
 
 VLayer::~VLayer() = default;

@@ -1,16 +1,18 @@
 #include "core/VMessagePopup.h"
 
+#include "core/FileNameCheck.h"
 #include "core/GameKeys.h"
 #include "core/GameLinks.h"
 #include "core/JsonText.h"
 #include "core/VGame.h"
+#include "core/VLabel.h"
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
+#include "engine/Device.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/EventListener.h"
 #include "engine/FileUtils.h"
-#include "engine/Label.h"
 #include "engine/LayerColor.h"
 #include "engine/NineSliceSprite.h"
 #include "engine/UserDefault.h"
@@ -20,7 +22,6 @@ namespace {
 constexpr const char* kBannerPicture = "message_popup_rect.png";
 constexpr const char* kClosePicture = "message_popup_close.png";
 constexpr const char* kButtonPicture = "message_popup_btn.png";
-constexpr const char* kRegularFont = "fonts/MuseoSansRounded-900.ttf";
 const engine::Color3B kBannerColor(37, 143, 217);
 const engine::Color3B kButtonColor(130, 186, 61);
 constexpr float kBannerWidth = 780;
@@ -48,19 +49,6 @@ constexpr char kWebPrefix[] = "http";
 
 std::string stored(const char* key) {
     return engine::UserDefault::getInstance()->getStringForKey(key, "");
-}
-
-// The picture's name comes from the host, so it may only name a file inside the icon folder.
-bool isPlainFileName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." &&
-           name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
-}
-
-// Text in the regular weight of the game's typeface, centred on its position.
-engine::Label* makeLabel(const std::string& text, float size) {
-    engine::Label* label = engine::Label::createWithTTF(text, kRegularFont, size);
-    label->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
-    return label;
 }
 
 engine::EventDispatcher* dispatcher() {
@@ -99,7 +87,9 @@ bool VMessagePopup::initPopup(engine::LayerColor* overlay) {
 
     const std::string image = stored(keys::CM_IMAGE_LINK);
     const std::string imagePath = kIconFolder + image;
-    if (isPlainFileName(image) && engine::FileUtils::getInstance()->isFileExist(imagePath)) {
+    // The name comes from the host, so it may only name a file inside the icon folder.
+    if (FileNameCheck::isPlainFileName(image) &&
+        engine::FileUtils::getInstance()->isFileExist(imagePath)) {
         picture_ = engine::Sprite::create(imagePath);
         picture_->setPosition(kPicturePosition);
         picture_->setScale(kPictureScale *
@@ -110,7 +100,7 @@ bool VMessagePopup::initPopup(engine::LayerColor* overlay) {
     report(GameLinks::get(), kShownReport, "cmDeepLinkShown", stored(keys::CM_BUTTON_LINK),
            "cmShownTimestamp");
 
-    engine::Label* title = makeLabel(stored(keys::CM_TITLE_TEXT), kTitleSize);
+    VLabel* title = VLabel::create(stored(keys::CM_TITLE_TEXT), kTitleSize, false);
     const float titleX = picture_ ? kTitleXWithPicture : kTitleXAlone;
     title->setMaxLineWidth(picture_ ? kTitleWidthWithPicture : kTitleWidthAlone);
     title->setAlignment(picture_ ? engine::TextHAlignment::LEFT : engine::TextHAlignment::CENTER,
@@ -123,7 +113,7 @@ bool VMessagePopup::initPopup(engine::LayerColor* overlay) {
     buttonSprite_->setName(kClickName);
     buttonSprite_->setPosition(titleX, kButtonY);
     banner->addChild(buttonSprite_);
-    engine::Label* buttonText = makeLabel(stored(keys::CM_BUTTON_TEXT), kButtonTextSize);
+    VLabel* buttonText = VLabel::create(stored(keys::CM_BUTTON_TEXT), kButtonTextSize, false);
     buttonText->setPosition(buttonSprite_->getPosition());
     banner->addChild(buttonText);
     return true;
@@ -208,7 +198,7 @@ void VMessagePopup::afterHide() {
     const std::string link = stored(keys::CM_BUTTON_LINK);
     report(links, kClickReport, "cmDeepLinkClicked", link, "cmClickTimestamp");
     if (link.starts_with(kWebPrefix)) {
-        if (links.openURL) links.openURL(link);
+        engine::Device::openURL(link);
     } else if (links.handleDDNADeepLink) {
         links.handleDDNADeepLink(link);
     }

@@ -32,8 +32,7 @@ void installLinks() {
         .getTimeStamp = PCGetTimeStamp,
         .trackEventDDNA = PCTrackEventDDNA,
         .handleDDNADeepLink = handleDDNADeepLink,
-        // Neither opening an address outside the game nor the friend lists exist yet.
-        .openURL = nullptr,
+        // The friend lists do not exist yet.
         .addToFriendsList = nullptr,
         .createHintsEarnedDialog = HintsEarnedDialog::createDialog,
         .createMPInvitationDialog = MPInvitationDialog::createDialog,

@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/EventNames.h"
 #include "core/GameKeys.h"
 #include "core/VMessagePopup.h"
+#include "engine/Device.h"
 #include "engine/FileUtils.h"
 #include "engine/NineSliceSprite.h"
+#include "engine/RecordingDeviceServices.h"
 #include "engine/Sprite.h"
 #include "engine/UserDefault.h"
 #include "rapidjson/document.h"
@@ -33,11 +36,25 @@ protected:
         links.trackEventDDNA = [this](const std::string& name, const std::string& body) {
             reports_.push_back({name, body});
         };
-        links.openURL = [this](const std::string& url) { log_.push_back("open " + url); };
         links.handleDDNADeepLink = [this](const std::string& link) {
             log_.push_back("deep link " + link);
         };
         GameLinks::install(std::move(links));
+        auto device = std::make_unique<engine::RecordingDeviceServices>();
+        device_ = device.get();
+        engine::Device::setServices(std::move(device));
+    }
+
+    void TearDown() override {
+        engine::Device::setServices(nullptr);
+        ScreenFixture::TearDown();
+    }
+
+    // What the popup did after hiding: the test log, then the addresses opened outside the game.
+    Log done() const {
+        Log seen = log_;
+        for (const std::string& url : device_->urls) seen.push_back("open " + url);
+        return seen;
     }
 
     void setMessage(const std::string& link, const std::string& image = "") {
@@ -72,6 +89,7 @@ protected:
         std::string name, body;
     };
     std::vector<Report> reports_;
+    engine::RecordingDeviceServices* device_ = nullptr;
 };
 
 TEST_F(MessagePopup, ReplacesWhateverTheOverlayHoldsAtOnceAndSlidesIn) {
@@ -118,6 +136,7 @@ TEST_F(MessagePopup, OnlyTheButtonAndTheCloseSpriteAnswer) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         log_.clear();
+        device_->urls.clear();
         reports_.clear();
         setMessage(c.link);
         VMessagePopup* popup = showMessage();
@@ -128,16 +147,16 @@ TEST_F(MessagePopup, OnlyTheButtonAndTheCloseSpriteAnswer) {
         harness_.pressBack();
         harness_.advance(0.5f);
         EXPECT_TRUE(popup->isShown());
-        EXPECT_TRUE(log_.empty());
+        EXPECT_TRUE(done().empty());
 
         harness_.tap(c.tap == Tap::BUTTON ? popup->getButtonSprite() : popup->getCloseSprite());
         EXPECT_FALSE(popup->isShown());
         // The choice is acted on once the banner has slid out and the popup is gone.
         harness_.advance(0.2f);
-        EXPECT_TRUE(log_.empty());
+        EXPECT_TRUE(done().empty());
         harness_.advance(0.2f);
         EXPECT_EQ(popup->getParent(), nullptr);
-        EXPECT_EQ(log_, c.expected);
+        EXPECT_EQ(done(), c.expected);
         const std::size_t clickReports = c.tap == Tap::BUTTON ? 1 : 0;
         ASSERT_EQ(reports_.size(), 1 + clickReports);
         if (clickReports) {
