@@ -8,6 +8,7 @@
 #include "core/Avatar.h"
 #include "core/GameKeys.h"
 #include "core/JsonText.h"
+#include "core/MatchKeys.h"
 #include "core/VGame.h"
 #include "core/VLabel.h"
 #include "engine/ActionInstant.h"
@@ -93,9 +94,9 @@ struct VoiceLines {
 };
 // By character number 1 to 9.
 constexpr VoiceLines kVoiceLines[] = {
-    {"sounds/GSpar_Char_Duzo_%d.mp3", 6},  {"sounds/GSpar_Char_Robot_%d.mp3", 5},
+    {"sounds/GSpar_Char_Duzo_%d.mp3", 6},   {"sounds/GSpar_Char_Robot_%d.mp3", 5},
     {"sounds/GSpar_Char_Zodeva_%d.mp3", 6}, {"sounds/GSpar_Char_Kitty_%d.mp3", 6},
-    {"sounds/GSpar_Char_Val_%d.mp3", 6},   {"sounds/GSpar_Char_Jabberwock_%d.mp3", 6},
+    {"sounds/GSpar_Char_Val_%d.mp3", 6},    {"sounds/GSpar_Char_Jabberwock_%d.mp3", 6},
     {"sounds/GSpar_Char_Monkey_%d.mp3", 5}, {"sounds/GSpar_Char_Billy_%d.mp3", 6},
     {"sounds/GSpar_Char_Queen_%d.mp3", 6},
 };
@@ -120,10 +121,6 @@ std::string lastLetter(const std::string& word) {
 
 const std::string& drawFrom(const std::vector<std::string>& list) {
     return list[engine::random(0, static_cast<int>(list.size()) - 1)];
-}
-
-engine::Director* director() {
-    return engine::Director::getInstance();
 }
 
 // A flavour line's text and pause: "text:seconds", or the whole line with the default pause. A
@@ -197,7 +194,6 @@ bool GameScene::setUp(const engine::ValueMap& map) {
     addChild(closeButton_, kHeaderZ);
     buttons_.pushBack(closeButton_);
 
-
     creator_ = map_.isCreator();
     playerTurnNext_ = creator_;
     awaitingOpponentEntry_ = online_ && !creator_;
@@ -220,14 +216,14 @@ void GameScene::trackStageStarted() const {
     const std::string name = JsonText::quoted(map_.opponentName());
     const std::string difficultyText = JsonText::quoted(difficulty());
     const std::string stage = std::to_string(map_.stage());
-    const std::string body = "{\"characterName\":" + name + ",\"stageDifficulty\":" +
-                             difficultyText + ",\"stageNumber\":" + stage + ",\"lifeBalance\":" +
-                             std::to_string(game_->getNoOfLivesAvailable()) + "}";
+    const std::string body =
+        "{\"characterName\":" + name + ",\"stageDifficulty\":" + difficultyText +
+        ",\"stageNumber\":" + stage +
+        ",\"lifeBalance\":" + std::to_string(game_->getNoOfLivesAvailable()) + "}";
     PCTrackEventDDNA("stageStarted", body);
     PCEngagementWithDecisionPoint("stageStarted", body);
-    PCTrackEventFirebase("stage_started", "{\"character_name\":" + name +
-                                              ",\"stage_difficulty\":" + difficultyText +
-                                              ",\"stage_number\":" + stage + "}");
+    PCTrackEventFirebase("stage_started", "{\"character_name\":" + name + ",\"stage_difficulty\":" +
+                                              difficultyText + ",\"stage_number\":" + stage + "}");
 }
 
 void GameScene::buildPanel(bool isPlayer) {
@@ -258,9 +254,9 @@ void GameScene::buildPlayerSide() {
     const auto& user = game_->getUserData();
     const auto id = user.find(keys::USER_ID);
     const auto xp = user.find(keys::USER_XP);
-    playerAvatar_ = Avatar::create(id == user.end() ? "" : id->second.asString(),
-                                   xp == user.end() ? 0 : xp->second.asInt(),
-                                   game_->getSelectedAvatar());
+    playerAvatar_ =
+        Avatar::create(id == user.end() ? "" : id->second.asString(),
+                       xp == user.end() ? 0 : xp->second.asInt(), game_->getSelectedAvatar());
     playerAvatar_->setScale(kAvatarScale);
     playerAvatar_->setPosition(kAvatarX, size.height - kAvatarTop);
     addChild(playerAvatar_, kHeaderZ);
@@ -282,8 +278,7 @@ void GameScene::buildPlayerSide() {
 void GameScene::buildOpponentSide() {
     buildPanel(false);
     const engine::Size size = getContentSize();
-    opponentAvatar_ =
-        Avatar::create(map_.opponentId(), map_.opponentXp(), map_.opponentIcon());
+    opponentAvatar_ = Avatar::create(map_.opponentId(), map_.opponentXp(), map_.opponentIcon());
     if (const auto picture = map_.opponentAvatar()) opponentAvatar_->setIconTexture(*picture);
     if (map_.isHardMode()) {
         opponentAvatar_->showHardBadge();
@@ -372,8 +367,7 @@ float GameScene::keyboardScale() const {
 }
 
 void GameScene::startGameAnim() {
-    background_->setColor(playerTurnNext_ ? kOpponentColor
-                                          : kPlayerColor);
+    background_->setColor(playerTurnNext_ ? kOpponentColor : kPlayerColor);
     const float playerScale = playerTurnNext_ ? kPanelFocused : kPanelUnfocused;
     const float opponentScale = playerTurnNext_ ? kPanelUnfocused : kPanelFocused;
     playerPanel_->setLocalZOrder(playerTurnNext_ ? kFrontPanelZ : kPanelZ);
@@ -641,8 +635,8 @@ void GameScene::addNewMessageToScroller(bool isPlayer, bool isFlavour, int point
     bubble->setPosition(x, isPlayer ? kBubbleBottom : kBubbleBottom - rise);
     scroller->getInnerContainer()->addChild(bubble);
     for (const auto& earlier : bubbles) {
-        earlier->runAction(engine::MoveBy::create(kBubbleShiftTime,
-                                                  engine::Vec2(0, size.height + kBubbleGap)));
+        earlier->runAction(
+            engine::MoveBy::create(kBubbleShiftTime, engine::Vec2(0, size.height + kBubbleGap)));
     }
     if (!isPlayer) {
         bubble->runAction(engine::Sequence::create(
@@ -657,8 +651,7 @@ void GameScene::addNewMessageToScroller(bool isPlayer, bool isFlavour, int point
         pointsLabel->setName(kBubblePointsName);
         pointsLabel->setColor(kWhite);
         pointsLabel->setAnchorPoint(isPlayer ? engine::Vec2(0, 0.5f) : engine::Vec2(1, 0.5f));
-        pointsLabel->setPosition(isPlayer ? size.width + kPointsGap : -kPointsGap,
-                                 size.height / 2);
+        pointsLabel->setPosition(isPlayer ? size.width + kPointsGap : -kPointsGap, size.height / 2);
         bubble->addChild(pointsLabel);
         if (points != shown) {
             auto* bonus = engine::Sprite::createWithSpriteFrameName(kBonusPicture);
@@ -751,8 +744,7 @@ void GameScene::focusPlayer() {
             layOutScroller(false);
         }),
         engine::DelayTime::create(kTurnStartDelay), engine::CallFunc::create([this] {
-            if (tutorialMode_ == kFirstStageTutorial && opponentTurns_ == 1 &&
-                playerTurns_ == 0) {
+            if (tutorialMode_ == kFirstStageTutorial && opponentTurns_ == 1 && playerTurns_ == 0) {
                 showSPTutorial(1, kTutorialDelay);
             } else {
                 clearKeyboard(lastLetter(currentWord_));

@@ -128,8 +128,8 @@ public:
     VKeyboard* getKeyboard() const { return keyboard_; }
     Avatar* getPlayerAvatar() const { return playerAvatar_; }
     Avatar* getOpponentAvatar() const { return opponentAvatar_; }
-    engine::Node* getPlayerPanel() const { return playerPanel_; }
-    engine::Node* getOpponentPanel() const { return opponentPanel_; }
+    engine::LayerColor* getPlayerPanel() const { return playerPanel_; }
+    engine::LayerColor* getOpponentPanel() const { return opponentPanel_; }
     engine::Sprite* getCloseButton() const { return closeButton_; }
     VLabel* getPlayerScoreLabel() const { return playerScoreLabel_; }
     VLabel* getOpponentScoreLabel() const { return opponentScoreLabel_; }
@@ -243,6 +243,8 @@ private:
     // The suggestion about to be accepted was offered after a rewarded video, so nobody has
     // scored it yet.
     bool suggestionUnscored_ = false;
+    // The missed-word offer of the player's turn is up and not answered yet.
+    bool offerPending_ = false;
     double pauseTime_ = 0;
     int pingsSent_ = 0;
     int pingsReceived_ = 0;

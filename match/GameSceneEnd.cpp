@@ -168,8 +168,8 @@ bool GameScene::afterEntry(bool isPlayer) {
         endWith(-1, 1, kEmptyTurnsResultDelay);
         return false;
     }
-    const bool turnsDone = maxTurns_ != MatchParameterMap::kNoLimit &&
-                           playerTurns_ >= maxTurns_ && opponentTurns_ >= maxTurns_;
+    const bool turnsDone = maxTurns_ != MatchParameterMap::kNoLimit && playerTurns_ >= maxTurns_ &&
+                           opponentTurns_ >= maxTurns_;
     if (playerScore_ >= playerTarget_ || opponentScore_ >= opponentTarget_ || turnsDone) {
         scheduleOnce([this](float) { game_->playSound(kGameEndSound); }, kGameEndSoundDelay,
                      kGameEndSoundKey);
@@ -203,8 +203,8 @@ void GameScene::sideSwitching() {
         } else if (online_) {
             // Only the side that moved first, reaching its target first, gives the other side
             // one more turn, and only an opponent whose client knows final turns.
-            const bool firstMoverReached = creator_ ? playerScore_ >= playerTarget_
-                                                    : opponentScore_ >= opponentTarget_;
+            const bool firstMoverReached =
+                creator_ ? playerScore_ >= playerTarget_ : opponentScore_ >= opponentTarget_;
             if (disguisedBot_ || opponentVersion_ < kModernOpponentVersion || !firstMoverReached) {
                 showGameCompletedScene(kResultDelay);
                 return;
@@ -245,7 +245,8 @@ void GameScene::disguisedBotStep() {
         scheduleOnce([this](float) { keyboard_->showOpponentTypingAnimation(true); }, wait,
                      kFakeTyping2Key);
     }
-    requestWordAI(lastLetterOf(currentWord_), wait + kBotWordFrom + kBotWordSpan * engine::random01());
+    requestWordAI(lastLetterOf(currentWord_),
+                  wait + kBotWordFrom + kBotWordSpan * engine::random01());
 }
 
 void GameScene::endWith(std::int64_t playerScore, std::int64_t opponentScore, float delay) {
@@ -278,13 +279,13 @@ void GameScene::animateToGameEndScreen(bool won) {
     }
     game_->playSound(kTransitionSound);
     const float slide = screenType_ == 0 ? kKeyboardSlideTall : kKeyboardSlide;
-    keyboard_->runAction(
-        engine::Sequence::create(engine::DelayTime::create(kKeyboardSlideDelay),
-                                 engine::MoveBy::create(kKeyboardSlideTime, engine::Vec2(0, -slide))));
+    keyboard_->runAction(engine::Sequence::create(
+        engine::DelayTime::create(kKeyboardSlideDelay),
+        engine::MoveBy::create(kKeyboardSlideTime, engine::Vec2(0, -slide))));
     const auto swellAndGo = [](engine::Node* node, float swell) {
-        node->runAction(engine::Sequence::create(
-            engine::ScaleTo::create(kSwellTime, node->getScale() * swell),
-            engine::ScaleTo::create(kShrinkTime, 0)));
+        node->runAction(
+            engine::Sequence::create(engine::ScaleTo::create(kSwellTime, node->getScale() * swell),
+                                     engine::ScaleTo::create(kShrinkTime, 0)));
     };
     swellAndGo(playerAvatar_, kAvatarSwell);
     swellAndGo(opponentAvatar_, kAvatarSwell);
@@ -335,7 +336,7 @@ void GameScene::showSuddenDeathAnim(bool suddenDeath) {
     burstFrames->setPosition(centre);
     burstFrames->setVisible(false);
     burstFrames->runAction(engine::Sequence::create(
-        engine::DelayTime::create(kBurstAnimationDelay), engine::SetVisible::create(),
+        engine::DelayTime::create(kBurstAnimationDelay), engine::Show::create(),
         engine::Animate::create(
             frameAnimation(kBurstFrameFormat, 0, kBurstFrames - 1, kBurstFrameTime))));
     layer->addChild(burstFrames);
@@ -352,12 +353,12 @@ void GameScene::showSuddenDeathAnim(bool suddenDeath) {
 
     layer->runAction(engine::Sequence::create(
         engine::FadeTo::create(kBannerFadeTime, 255), engine::CallFunc::create([burst, banner] {
-            burst->runAction(
-                engine::RepeatForever::create(engine::RotateBy::create(kBurstTurnTime, kBurstTurn)));
-            banner->runAction(engine::Sequence::create(
-                engine::ScaleTo::create(kBannerPopTime, kBannerPopScale),
-                engine::ScaleTo::create(kBannerDipTime, kBannerDipScale),
-                engine::ScaleTo::create(kBannerSettleTime, 1.0f)));
+            burst->runAction(engine::RepeatForever::create(
+                engine::RotateBy::create(kBurstTurnTime, kBurstTurn)));
+            banner->runAction(
+                engine::Sequence::create(engine::ScaleTo::create(kBannerPopTime, kBannerPopScale),
+                                         engine::ScaleTo::create(kBannerDipTime, kBannerDipScale),
+                                         engine::ScaleTo::create(kBannerSettleTime, 1.0f)));
         }),
         engine::DelayTime::create(kBannerLife), engine::RemoveSelf::create()));
 }
@@ -397,16 +398,15 @@ void GameScene::sendTypingNotice() {
 }
 
 void GameScene::sendWordMessage(const std::string& text, int points) {
-    send("{\"an\":\"fw\",\"w\":" + JsonText::quoted(text) + ", \"pt\" : " +
-         std::to_string(points) + "}");
+    send("{\"an\":\"fw\",\"w\":" + JsonText::quoted(text) + ", \"pt\" : " + std::to_string(points) +
+         "}");
 }
 
 void GameScene::trackWordPlayed(const std::string& word) const {
     PCTrackEventDDNA("multiplayerWordPlayed",
                      "{\"wordPlayed\":" + JsonText::quoted(word) +
                          ",\"wordLength\":" + std::to_string(word.size()) +
-                         ",\"wordPlayedLastLetter\":" + JsonText::quoted(lastLetterOf(word)) +
-                         "}");
+                         ",\"wordPlayedLastLetter\":" + JsonText::quoted(lastLetterOf(word)) + "}");
 }
 
 void GameScene::onInGameMessage() {
@@ -423,9 +423,8 @@ void GameScene::onInGameMessage() {
         const auto word = message.FindMember("w");
         if (word == message.MemberEnd() || !word->value.IsString()) return;
         const auto points = message.FindMember("pt");
-        const int pt = points != message.MemberEnd() && points->value.IsInt()
-                           ? points->value.GetInt()
-                           : 0;
+        const int pt =
+            points != message.MemberEnd() && points->value.IsInt() ? points->value.GetInt() : 0;
         onRelayedWord(std::string(word->value.GetString(), word->value.GetStringLength()), pt);
     } else if (an == kKindPing) {
         pingsSent_ = 1;
@@ -473,9 +472,9 @@ void GameScene::quit() {
     closeConnection();
     matchOver_ = true;
     endWith(-2, opponentTarget_, kQuitResultDelay);
-    const char* kind = disguisedBot_                                     ? "Bot"
+    const char* kind = disguisedBot_                                ? "Bot"
                        : game_->getUserType(map_.opponentId()) == 1 ? "FB User"
-                                                                        : "Guest User";
+                                                                    : "Guest User";
     PCTrackEvent("Multiplayer Quit", JsonText::object({{"opponent", kind}}).c_str());
 }
 

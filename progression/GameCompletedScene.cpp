@@ -20,9 +20,8 @@ constexpr float kScoresSize = 60;
 }  // namespace
 
 engine::Scene* GameCompletedScene::createScene(const engine::ValueMap& map,
-                                               std::int64_t playerScore,
-                                               std::int64_t opponentScore, bool won,
-                                               bool playerPanelInFront) {
+                                               std::int64_t playerScore, std::int64_t opponentScore,
+                                               bool won, bool playerPanelInFront) {
     auto* layer = new GameCompletedScene();
     layer->map_ = map;
     layer->playerScore_ = playerScore;

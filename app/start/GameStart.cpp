@@ -10,12 +10,18 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Settings.h"
+#include "frontend/HomeScene.h"
 #include "frontend/SplashScene.h"
 #include "host/JNIHelper.h"
+#include "match/GameSceneLinks.h"
 #include "match/HintsEarnedDialog.h"
+#include "match/KeyboardLinks.h"
 #include "match/WordHelperLinks.h"
 #include "multiplayer/MPInvitationDialog.h"
+#include "multiplayer/MultiplayerEngine.h"
 #include "progression/DailyChallenge.h"
+#include "progression/GameCompletedScene.h"
+#include "progression/StoryScene.h"
 #include "social/SocialHelper.h"
 
 namespace {
@@ -43,6 +49,28 @@ void installLinks() {
         .progressChallenge = DailyChallenge::progressChallenge,
         .checkWordUsed = DailyChallenge::checkWordUsed,
         .uploadNewWordsToServer = [] { SocialHelper::getInstance()->uploadNewWordsToServer(); },
+    });
+    GameSceneLinks::install({
+        .createGameCompletedScene = GameCompletedScene::createScene,
+        .createHomeScene = HomeScene::createScene,
+        .createStoryScene = StoryScene::createScene,
+        .getCheckedProgressedWord = [] { return DailyChallenge::s_CheckedProgressedWord; },
+        .clearCheckedProgressedWord = [] { DailyChallenge::s_CheckedProgressedWord.clear(); },
+        .sendInGameMessage =
+            [](const std::string& message) {
+                MultiplayerEngine::getInstance()->sendInGameMessage(message);
+            },
+        .closeConnection = [](bool notify) { MultiplayerEngine::getInstance()->close(notify); },
+        .getGameType = [] { return MultiplayerEngine::getInstance()->getGameType(); },
+        .getLastInGameMessage =
+            [] { return MultiplayerEngine::getInstance()->getLastInGameMessage(); },
+    });
+    KeyboardLinks::install({
+        .sendInGameMessage =
+            [](const std::string& message) {
+                MultiplayerEngine::getInstance()->sendInGameMessage(message);
+            },
+        .closeConnection = [](bool notify) { MultiplayerEngine::getInstance()->close(notify); },
     });
 }
 
