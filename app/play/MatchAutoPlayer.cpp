@@ -1,0 +1,168 @@
+#include "app/play/MatchAutoPlayer.h"
+
+#include <algorithm>
+
+#include "core/MatchKeys.h"
+#include "core/VDialog.h"
+#include "core/VGame.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Label.h"
+#include "engine/LayerColor.h"
+#include "engine/NineSliceSprite.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "match/EditableLabel.h"
+#include "match/GameScene.h"
+#include "match/VKeyboard.h"
+#include "match/WordHelper.h"
+#include "progression/GameCompletedScene.h"
+#include "rapidjson/document.h"
+
+namespace {
+
+constexpr int kSuggestionsAsked = 200;
+
+engine::Vec2 centreOf(const engine::Node* node) {
+    const engine::Size size = node->getContentSize();
+    return node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
+}
+
+template <class T>
+T* firstChildOfRunningScene() {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (!scene || scene->getChildren().empty()) return nullptr;
+    return dynamic_cast<T*>(scene->getChildren().front());
+}
+
+std::string bubbleText(const engine::NineSliceSprite* bubble) {
+    const auto* label =
+        dynamic_cast<const engine::Label*>(bubble->getChildByName(GameScene::kBubbleTextName));
+    return label ? label->getString() : "(no word)";
+}
+
+}  // namespace
+
+engine::ValueMap MatchAutoPlayer::storyStageMap(int story, int stage) {
+    const std::string text = engine::FileUtils::getInstance()->getStringFromFile(
+        VGame::LEVEL_PATH + "story" + std::to_string(story) + ".json");
+    rapidjson::Document stages;
+    stages.Parse(text.c_str(), text.size());
+    if (stages.HasParseError() || !stages.IsArray() || stage < 1 ||
+        stage > static_cast<int>(stages.Size())) {
+        return {};
+    }
+    engine::ValueMap map;
+    map[matchkeys::GAME_TYPE] = engine::Value(1);
+    map[matchkeys::GAME_CREATOR] = engine::Value(true);
+    map[matchkeys::GAME_ROOM_ID] = engine::Value("single_player");
+    map[matchkeys::GAME_OPPONENT_CLIENT_ID] = engine::Value("ai");
+    map[matchkeys::GAME_STAGE] = engine::Value(stage);
+    map[matchkeys::GAME_CHARACTER] = engine::Value(story);
+    if (story >= 1 && story <= VGame::kCharacterCount) {
+        map[matchkeys::GAME_OPPONENT_NAME] = engine::Value(VGame::CHARACTERS[story - 1]);
+    }
+    VGame::copyRulesFromJSONToValueMap(stages[stage - 1], map);
+    return map;
+}
+
+GameScene* MatchAutoPlayer::runningMatch() {
+    return firstChildOfRunningScene<GameScene>();
+}
+
+MatchAutoPlayer::Action MatchAutoPlayer::next(GameScene* scene) {
+    if (wait_ > 0) {
+        --wait_;
+        return {};
+    }
+    engine::LayerColor* overlay = scene->getOverlay();
+    for (engine::Node* child : overlay->getChildren()) {
+        if (child->getTag() == GameScene::kTutorialOkTag) {
+            wait_ = kFramesPerTap * 4;
+            return {Action::Kind::TAP, centreOf(child)};
+        }
+    }
+    const bool dialogUp = std::any_of(overlay->getChildren().begin(), overlay->getChildren().end(),
+                                      [](engine::Node* c) { return dynamic_cast<VDialog*>(c); });
+    if (dialogUp) {
+        taps_.clear();
+        wait_ = kFramesPerTap * 4;
+        return {Action::Kind::BACK, {}};
+    }
+    VKeyboard* keyboard = scene->getKeyboard();
+    if (keyboard->isTutorialActive()) return tutorialTap(keyboard);
+    const bool playersTurn = !keyboard->getInputLine()->getStartingLetter().empty() &&
+                             !scene->isResultScheduled();
+    if (!playersTurn) {
+        taps_.clear();
+        return {};
+    }
+    if (taps_.empty() && !planWord(scene)) return {};
+    if (taps_.empty()) return {};
+    const engine::Vec2 point = taps_.front();
+    taps_.pop_front();
+    wait_ = kFramesPerTap;
+    return {Action::Kind::TAP, point};
+}
+
+// The first-run auto-complete tutorial takes only the auto-complete button, then a suggestion.
+MatchAutoPlayer::Action MatchAutoPlayer::tutorialTap(VKeyboard* keyboard) {
+    taps_.clear();
+    wait_ = kFramesPerTap * 4;
+    if (!keyboard->isStripOpen()) return {Action::Kind::TAP, centreOf(keyboard->getAutoCompleteButton())};
+    for (engine::Node* area : keyboard->getSuggestionStrip()->getChildren()) {
+        if (area->getTag() == VKeyboard::kTagSuggestionArea) return {Action::Kind::TAP, centreOf(area)};
+    }
+    return {};
+}
+
+bool MatchAutoPlayer::planWord(GameScene* scene) {
+    VKeyboard* keyboard = scene->getKeyboard();
+    // Only a fresh turn gets a word; a turn already typed into waits for its timer.
+    if (!keyboard->getInputLine()->getText().empty()) return false;
+    const std::string letter = keyboard->getInputLine()->getStartingLetter();
+    std::string best;
+    for (const auto& word : WordHelper::getInstance()->getAutoSuggessions(letter, kSuggestionsAsked)) {
+        if (word.size() <= kMaxLetters && word.size() >= best.size()) best = word;
+    }
+    if (best.empty()) return false;
+    for (const char c : best) {
+        engine::Sprite* key = keyboard->getKey(std::string(1, c));
+        if (!key) return false;
+        taps_.push_back(centreOf(key));
+    }
+    taps_.push_back(centreOf(keyboard->getEnterKey()));
+    return true;
+}
+
+void MatchAutoPlayer::logTurns(const GameScene* scene) {
+    const auto report = [&](const char* side, const engine::NineSliceSprite* bubble,
+                            std::int64_t gained) {
+        std::fprintf(log_, "turn %2d  %-8s %-14s %+3lld   %lld : %lld\n", ++turn_, side,
+                     bubbleText(bubble).c_str(), static_cast<long long>(gained),
+                     static_cast<long long>(scene->getPlayerScore()),
+                     static_cast<long long>(scene->getOpponentScore()));
+    };
+    // Turns, not bubbles: flavour lines are bubbles too.
+    if (static_cast<std::size_t>(scene->getPlayerTurns()) > playerTurnsLogged_) {
+        playerTurnsLogged_ = static_cast<std::size_t>(scene->getPlayerTurns());
+        report("player", scene->getPlayerBubbles().back().get(),
+               scene->getPlayerScore() - playerScoreLogged_);
+        playerScoreLogged_ = scene->getPlayerScore();
+    }
+    if (static_cast<std::size_t>(scene->getOpponentTurns()) > opponentTurnsLogged_) {
+        opponentTurnsLogged_ = static_cast<std::size_t>(scene->getOpponentTurns());
+        report("opponent", scene->getOpponentBubbles().back().get(),
+               scene->getOpponentScore() - opponentScoreLogged_);
+        opponentScoreLogged_ = scene->getOpponentScore();
+    }
+}
+
+bool MatchAutoPlayer::logResult() {
+    const auto* results = firstChildOfRunningScene<GameCompletedScene>();
+    if (!results) return false;
+    std::fprintf(log_, "result: %s, %lld : %lld\n", results->isWon() ? "the player won" : "the player lost",
+                 static_cast<long long>(results->getPlayerScore()),
+                 static_cast<long long>(results->getOpponentScore()));
+    return true;
+}

@@ -1,0 +1,64 @@
+// MatchAutoPlayer: a scripted player for the headless runner and the desktop window's test mode.
+// It looks at the running match screen once a frame and says what a player's finger would do
+// next: tap the keys of a word and the enter key on the player's turn, tap a tutorial's OK, or
+// press back to decline a dialog. It also writes one line for every turn of either side and one
+// for the result, so a match can be followed in a terminal.
+//
+// The word on each turn is the longest the word engine suggests for the start letter (at most
+// kMaxLetters letters), so the player plays by the match's own rules.
+//
+// Thread rules: main thread only.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <string>
+
+#include "engine/Types.h"
+#include "engine/Value.h"
+
+class GameScene;
+class VKeyboard;
+
+class MatchAutoPlayer {
+public:
+    static constexpr std::size_t kMaxLetters = 7;
+    // Frames between two taps, so that a match can be watched.
+    static constexpr int kFramesPerTap = 6;
+
+    struct Action {
+        enum class Kind { NONE, TAP, BACK };
+        Kind kind = Kind::NONE;
+        engine::Vec2 point;
+    };
+
+    // The match parameter map of a story stage as the stage list builds it: the stage's rules
+    // from "game/story<story>.json" and the story's character. Empty when the stage is missing.
+    static engine::ValueMap storyStageMap(int story, int stage);
+
+    explicit MatchAutoPlayer(std::FILE* log) : log_(log) {}
+
+    // The match screen of the running scene, nullptr when another screen is up.
+    static GameScene* runningMatch();
+
+    // What to do in this frame; call once a frame while the match screen is up.
+    Action next(GameScene* scene);
+    // Writes the turns taken since the last call.
+    void logTurns(const GameScene* scene);
+    // Writes the result once the results screen is up; true when it is.
+    bool logResult();
+
+private:
+    bool planWord(GameScene* scene);
+    Action tutorialTap(VKeyboard* keyboard);
+
+    std::FILE* log_;
+    std::deque<engine::Vec2> taps_;
+    int wait_ = 0;
+    std::size_t playerTurnsLogged_ = 0;
+    std::size_t opponentTurnsLogged_ = 0;
+    std::int64_t playerScoreLogged_ = 0;
+    std::int64_t opponentScoreLogged_ = 0;
+    int turn_ = 0;
+};
