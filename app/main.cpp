@@ -1,8 +1,14 @@
-// The desktop executable: shows a registered test scene in a window, or renders one to a PNG
-// file without a display.
+// The desktop executable: starts the game and opens a story stage that a person plays with the
+// mouse; or shows a registered test scene in a window, or renders one to a PNG file without a
+// display.
 //
-//   wordchain [--scene NAME] [--window-size WxH]
+//   wordchain [--story N] [--stage N] [--window-size WxH] [--autoplay] [--shots DIR]
+//   wordchain --scene NAME [--window-size WxH]
 //   wordchain --render-scene NAME --seconds S --out FILE.png [--window-size WxH]
+//
+// --autoplay lets the scripted player play the match by clicks pushed into SDL's event queue, as
+// a real mouse's clicks arrive, and ends the program with the results screen; --shots saves the
+// window's frame at the match's start, middle and end and of the results screen into DIR.
 //
 // For the window test there is a scripted mode: --click X,Y clicks the left mouse button at that
 // window pixel after the first frames (through SDL's own event queue, as a real click arrives),
@@ -18,11 +24,19 @@
 #include <string>
 #include <thread>
 
+#include "app/play/MatchAutoPlayer.h"
 #include "app/scenes/TestScenes.h"
+#include "app/start/GameStart.h"
+#include "core/AppDelegate.h"
+#include "core/VGame.h"
 #include "engine/Director.h"
+#include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/render/SdlBackend.h"
 #include "engine/render/SdlWindow.h"
+#include "host/JNIHelper.h"
+#include "host/desktop/DesktopHost.h"
+#include "match/GameScene.h"
 
 namespace {
 
@@ -32,11 +46,19 @@ constexpr int kDefaultHeight = 720;
 constexpr int kClickFrame = 3;
 constexpr auto kHoldPoll = std::chrono::milliseconds(20);
 constexpr auto kHoldLimit = std::chrono::seconds(60);
-const char* const kDefaultScene = "showcase";
 const char* const kTitle = "wordchain";
+constexpr int kMatchWidth = 480;
+constexpr int kMatchHeight = 785;
+constexpr int kStartUpFrames = 30;
+// The start shot waits for the opening; the middle one for this many turns of the player.
+constexpr long kStartShotFrame = 150;
+constexpr long kMiddleShotTurns = 2;
+constexpr long kResultsShotFrames = 30;
+// Lets a new bubble rise into view before the middle shot.
+constexpr long kShotSettleFrames = 40;
 
 struct Options {
-    std::string scene = kDefaultScene;
+    std::string scene;
     std::string renderScene;
     float seconds = 0;
     std::string out;
@@ -47,11 +69,20 @@ struct Options {
     long frames = -1;
     std::string ready;
     std::string hold;
+    int story = 1;
+    int stage = 2;
+    bool autoplay = false;
+    std::string shots;
+    bool sizeGiven = false;
 };
 
 bool parse(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--autoplay") {
+            o.autoplay = true;
+            continue;
+        }
         const bool hasValue = i + 1 < argc;
         if (!hasValue) return false;
         const std::string value = argv[++i];
@@ -67,6 +98,7 @@ bool parse(int argc, char** argv, Options& o) {
             if (std::sscanf(value.c_str(), "%dx%d", &o.width, &o.height) != 2 || o.width <= 0 ||
                 o.height <= 0)
                 return false;
+            o.sizeGiven = true;
         } else if (arg == "--click") {
             if (std::sscanf(value.c_str(), "%d,%d", &o.clickX, &o.clickY) != 2) return false;
             o.click = true;
@@ -76,6 +108,12 @@ bool parse(int argc, char** argv, Options& o) {
             o.ready = value;
         } else if (arg == "--hold") {
             o.hold = value;
+        } else if (arg == "--story") {
+            o.story = std::atoi(value.c_str());
+        } else if (arg == "--stage") {
+            o.stage = std::atoi(value.c_str());
+        } else if (arg == "--shots") {
+            o.shots = value;
         } else {
             return false;
         }
@@ -169,16 +207,112 @@ int showWindow(const Options& o) {
     return 0;
 }
 
+void pushBack(engine::render::SdlWindow& window) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.windowID = SDL_GetWindowID(window.getBackend().getWindow());
+    event.key.keysym.sym = SDLK_ESCAPE;
+    event.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    event.key.state = SDL_PRESSED;
+    SDL_PushEvent(&event);
+    event.type = SDL_KEYUP;
+    event.key.state = SDL_RELEASED;
+    SDL_PushEvent(&event);
+}
+
+void shoot(const Options& o, engine::render::SdlWindow& window, const char* name) {
+    if (o.shots.empty()) return;
+    std::filesystem::create_directories(o.shots);
+    const std::string path = o.shots + "/" + name + ".png";
+    if (window.getBackend().saveFrame(path)) std::printf("saved %s\n", path.c_str());
+}
+
+int playMatch(Options o) {
+    if (!o.sizeGiven) {
+        o.width = kMatchWidth;
+        o.height = kMatchHeight;
+    }
+    auto* files = engine::FileUtils::getInstance();
+    files->createDirectory(files->getWritablePath());
+    DesktopHost host(files->getWritablePath());
+    JNIHelper::setHost(&host);
+    engine::Director* director = engine::Director::getInstance();
+    director->setFrameSize(static_cast<float>(o.width), static_cast<float>(o.height));
+    AppDelegate* app = GameStart::startEntry();
+    app->applicationDidFinishLaunching();
+    auto window = engine::render::SdlWindow::open(kTitle, o.width, o.height, director->getWinSize());
+    if (!window) return 1;
+    window->getBackend().attach(director);
+    for (int frame = 0; frame < kStartUpFrames; ++frame) director->tick(kFrameSeconds);
+
+    const engine::ValueMap map = MatchAutoPlayer::storyStageMap(o.story, o.stage);
+    engine::Scene* match = map.empty() ? nullptr : GameScene::createScene(map);
+    if (!match) {
+        std::fprintf(stderr, "wordchain: no stage %d in story %d\n", o.stage, o.story);
+        return 2;
+    }
+    director->replaceScene(match);
+
+    MatchAutoPlayer player(stdout);
+    long middleShotAt = -1;
+    bool endShot = false;
+    long resultsFrames = -1;
+    const Uint32 frameMs = static_cast<Uint32>(kFrameSeconds * 1000);
+    for (long frame = 0; o.frames < 0 || frame < o.frames; ++frame) {
+        const Uint32 started = SDL_GetTicks();
+        if (!window->pollEvents() || director->isEnded()) break;
+        director->tick(kFrameSeconds);
+        if (frame == kStartShotFrame) shoot(o, *window, "start");
+        if (resultsFrames < 0 && player.logResult()) resultsFrames = 0;
+        if (resultsFrames >= 0 && ++resultsFrames == kResultsShotFrames) {
+            shoot(o, *window, "results");
+            if (o.autoplay) break;
+        }
+        if (GameScene* scene = MatchAutoPlayer::runningMatch()) {
+            player.logTurns(scene);
+            if (middleShotAt < 0 && scene->getPlayerTurns() >= kMiddleShotTurns &&
+                scene->getOpponentTurns() >= kMiddleShotTurns) {
+                middleShotAt = frame + kShotSettleFrames;
+            }
+            if (frame == middleShotAt) shoot(o, *window, "middle");
+            if (!endShot && scene->isResultScheduled()) {
+                endShot = true;
+                shoot(o, *window, "end");
+            }
+            if (o.autoplay) {
+                const MatchAutoPlayer::Action action = player.next(scene);
+                if (action.kind == MatchAutoPlayer::Action::Kind::TAP) {
+                    const engine::Vec2 pixel = window->getBackend().designToPixel(action.point);
+                    pushClick(*window, static_cast<int>(pixel.x), static_cast<int>(pixel.y));
+                } else if (action.kind == MatchAutoPlayer::Action::Kind::BACK) {
+                    pushBack(*window);
+                }
+            }
+        }
+        const Uint32 spent = SDL_GetTicks() - started;
+        if (spent < frameMs) SDL_Delay(frameMs - spent);
+    }
+    window.reset();
+    VGame::destroyInstance();
+    GameStart::shutdown();
+    engine::Director::destroyInstance();
+    JNIHelper::setHost(nullptr);
+    return resultsFrames >= 0 || !o.autoplay ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     Options options;
     if (!parse(argc, argv, options)) {
         std::fprintf(stderr,
-                     "usage: wordchain [--scene NAME] [--window-size WxH]\n"
+                     "usage: wordchain [--story N] [--stage N] [--window-size WxH] [--autoplay] "
+                     "[--shots DIR]\n"
+                     "       wordchain --scene NAME [--window-size WxH]\n"
                      "       wordchain --render-scene NAME --seconds S --out FILE.png "
                      "[--window-size WxH]\n");
         return 2;
     }
-    return options.renderScene.empty() ? showWindow(options) : renderToFile(options);
+    if (!options.renderScene.empty()) return renderToFile(options);
+    return options.scene.empty() ? playMatch(options) : showWindow(options);
 }

@@ -228,7 +228,7 @@ void GameScene::trackStageStarted() const {
 
 void GameScene::buildPanel(bool isPlayer) {
     const engine::Size size = getContentSize();
-    const float keyboardTop = keyboard_->getContentSize().height * keyboardScale();
+    const float keyboardTop = kKeyboardBackgroundTop * keyboardScale();
     const float height = std::max(kMinPanelHeight, size.height - kHeaderHeight - keyboardTop);
     auto* panel = engine::LayerColor::create(opaque(isPlayer ? kPlayerColor : kOpponentColor),
                                              kPanelWidth, height);
@@ -240,8 +240,8 @@ void GameScene::buildPanel(bool isPlayer) {
     gradient->setContentSize(panel->getContentSize());
     panel->addChild(gradient);
     auto* scroller = engine::ScrollView::create(
-        engine::Size(kPanelWidth - 2 * kScrollerInset, height - 2 * kScrollerInset));
-    scroller->setPosition(kScrollerInset, kScrollerInset);
+        engine::Size(kPanelWidth - 2 * kScrollerInset, height - kScrollerInset - kScrollerBottom));
+    scroller->setPosition(kScrollerInset, kScrollerBottom);
     panel->addChild(scroller);
     addChild(panel, kPanelZ);
     (isPlayer ? playerPanel_ : opponentPanel_) = panel;

@@ -31,9 +31,14 @@ inline constexpr float kTurnLabelTop = 180;
 // The side panels between the header and the keyboard; the player's stands in the bottom-left
 // corner of that space, the opponent's in the bottom-right one, and each scales about its corner.
 inline constexpr float kPanelWidth = 520;
+// The top of the keyboard's background, in the keyboard's own points: the panels stand on it, and
+// the auto-complete button and suggestion strip above it are drawn over them.
+inline constexpr float kKeyboardBackgroundTop = 500;
 inline constexpr float kMinPanelHeight = 200;
 inline constexpr std::uint8_t kGradientOpacity = 70;
 inline constexpr float kScrollerInset = 10;
+// The bubbles keep above the keyboard's auto-complete button and suggestion strip.
+inline constexpr float kScrollerBottom = 95;
 
 // Word bubbles, inside their side's scroller.
 inline constexpr const char* kPlayerBubblePicture = "input_pin.png";
