@@ -376,8 +376,10 @@ void GameScene::startGameAnim() {
     opponentPanel_->runAction(engine::Sequence::create(
         engine::ScaleTo::create(kOpeningScaleTime, opponentScale),
         engine::DelayTime::create(kOpeningPause), engine::CallFunc::create([this] {
+            // A peer's first word may arrive before the opening ends; the turns then run already.
+            if (playerTurns_ + opponentTurns_ > 0) return;
             if (playerTurnNext_) {
-                clearKeyboard(currentWord_);
+                clearKeyboard(lastLetter(currentWord_));
             } else if (online_) {
                 keyboard_->startOpponentTimer();
             } else if (!flavourLines_.empty()) {
@@ -388,14 +390,14 @@ void GameScene::startGameAnim() {
                     showFlavourText();
                 }
             } else {
-                requestWordAI(currentWord_, kFirstComputerWordDelay);
+                requestWordAI(lastLetter(currentWord_), kFirstComputerWordDelay);
             }
         })));
 }
 
 void GameScene::showFlavourText() {
     if (s_FlavourIndex < 0 || s_FlavourIndex >= static_cast<int>(flavourLines_.size())) {
-        requestWordAI(currentWord_, kAfterFlavourDelay);
+        requestWordAI(lastLetter(currentWord_), kAfterFlavourDelay);
         return;
     }
     const int index = s_FlavourIndex;
@@ -410,7 +412,7 @@ void GameScene::showFlavourText() {
             if (s_FlavourIndex < static_cast<int>(flavourLines_.size())) {
                 showFlavourText();
             } else {
-                requestWordAI(currentWord_, kAfterFlavourDelay);
+                requestWordAI(lastLetter(currentWord_), kAfterFlavourDelay);
             }
         },
         std::max(0.0f, pause), kFlavourKeyPrefix + std::to_string(s_FlavourIndex));

@@ -91,8 +91,8 @@ MatchAutoPlayer::Action MatchAutoPlayer::next(GameScene* scene) {
     }
     VKeyboard* keyboard = scene->getKeyboard();
     if (keyboard->isTutorialActive()) return tutorialTap(keyboard);
-    const bool playersTurn = !keyboard->getInputLine()->getStartingLetter().empty() &&
-                             !scene->isResultScheduled();
+    const bool playersTurn =
+        !keyboard->getInputLine()->getStartingLetter().empty() && !scene->isResultScheduled();
     if (!playersTurn) {
         taps_.clear();
         return {};
@@ -109,9 +109,11 @@ MatchAutoPlayer::Action MatchAutoPlayer::next(GameScene* scene) {
 MatchAutoPlayer::Action MatchAutoPlayer::tutorialTap(VKeyboard* keyboard) {
     taps_.clear();
     wait_ = kFramesPerTap * 4;
-    if (!keyboard->isStripOpen()) return {Action::Kind::TAP, centreOf(keyboard->getAutoCompleteButton())};
+    if (!keyboard->isStripOpen())
+        return {Action::Kind::TAP, centreOf(keyboard->getAutoCompleteButton())};
     for (engine::Node* area : keyboard->getSuggestionStrip()->getChildren()) {
-        if (area->getTag() == VKeyboard::kTagSuggestionArea) return {Action::Kind::TAP, centreOf(area)};
+        if (area->getTag() == VKeyboard::kTagSuggestionArea)
+            return {Action::Kind::TAP, centreOf(area)};
     }
     return {};
 }
@@ -122,7 +124,8 @@ bool MatchAutoPlayer::planWord(GameScene* scene) {
     if (!keyboard->getInputLine()->getText().empty()) return false;
     const std::string letter = keyboard->getInputLine()->getStartingLetter();
     std::string best;
-    for (const auto& word : WordHelper::getInstance()->getAutoSuggessions(letter, kSuggestionsAsked)) {
+    for (const auto& word :
+         WordHelper::getInstance()->getAutoSuggessions(letter, kSuggestionsAsked)) {
         if (word.size() <= kMaxLetters && word.size() >= best.size()) best = word;
     }
     if (best.empty()) return false;
@@ -161,7 +164,8 @@ void MatchAutoPlayer::logTurns(const GameScene* scene) {
 bool MatchAutoPlayer::logResult() {
     const auto* results = firstChildOfRunningScene<GameCompletedScene>();
     if (!results) return false;
-    std::fprintf(log_, "result: %s, %lld : %lld\n", results->isWon() ? "the player won" : "the player lost",
+    std::fprintf(log_, "result: %s, %lld : %lld\n",
+                 results->isWon() ? "the player won" : "the player lost",
                  static_cast<long long>(results->getPlayerScore()),
                  static_cast<long long>(results->getOpponentScore()));
     return true;

@@ -72,7 +72,7 @@ inline ValueMap onlineMap(bool creator, int version, int target = 20) {
 }
 
 class GameSceneFixture : public ::testing::Test {
-protected:
+public:
     struct Result {
         ValueMap map;
         std::int64_t playerScore;
