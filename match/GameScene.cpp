@@ -791,6 +791,7 @@ void GameScene::runTutorialStep(int mode) {
     overlay_->addChild(arrow);
     auto* ok = engine::Sprite::create(kTutorialOkPicture);
     ok->setTag(kTutorialOkTag);
+    ok->setName(kTutorialOkName);
     tutorialStep_ = mode;
     ok->setPosition(size.width / 2, size.height * kTutorialOkHeight);
     overlay_->addChild(ok);

@@ -65,6 +65,7 @@ public:
     static constexpr const char* kGlowName = "glow";
     static constexpr const char* kPopupName = "popup";
     static constexpr const char* kBannerName = "banner";
+    static constexpr const char* kTutorialOkName = "tutorial_ok";
     static constexpr const char* kNewWordBadgeName = "new_word_badge";
     static constexpr const char* kBubbleTextName = "text";
     static constexpr const char* kBubblePointsName = "points";

@@ -90,8 +90,10 @@ public:
         VGame* game = VGame::getInstance();
         game->init(0, 1, 1.0f, true);
         game->getUserData()[keys::USER_FREE_HINTS] = 0;
-        game->setTutorialComplete(TUTORIAL_SP_1);
-        game->setTutorialComplete(TUTORIAL_SP_2);
+        if (completeTutorials_) {
+            game->setTutorialComplete(TUTORIAL_SP_1);
+            game->setTutorialComplete(TUTORIAL_SP_2);
+        }
         game->setCurrentLevelIndex(2);
         installLinks();
     }
@@ -245,6 +247,8 @@ public:
         return engine::UserDefault::getInstance()->getBoolForKey(key, false);
     }
 
+    // A new player has not seen the match tutorials yet.
+    bool completeTutorials_ = true;
     std::unique_ptr<engine::testing::Harness> harness_;
     RecordingHost host_;
     gametest::RecordingSoundPlayer sounds_;
