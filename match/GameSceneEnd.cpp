@@ -443,7 +443,8 @@ void GameScene::onInGameMessage() {
 
 void GameScene::onRelayedWord(const std::string& word, int points) {
     // A peer's entry counts once per turn of the opponent, and only as something its keyboard
-    // could have produced: letters, scored as their length, plus the new-word bonus at most.
+    // could have produced: letters, starting where the chain says, scored as their length plus
+    // the new-word bonus at most.
     if (!awaitingOpponentEntry_ || matchOver_ || resultScheduled_) return;
     if (word.size() > kMaxRelayedLetters || !isLetters(word)) return;
     const bool plainChain = !randomStart_ && !playerStrictEnds_ && !opponentStrictEnds_ &&
@@ -452,10 +453,12 @@ void GameScene::onRelayedWord(const std::string& word, int points) {
         word.front() != currentWord_.back()) {
         return;
     }
+    // A missing "pt" reads as 0, which peers have always been able to send; anything else but
+    // the word's length or its length with the bonus is taken as the length.
     const int length = static_cast<int>(word.size());
     int checked = 0;
     if (length >= kMinWordLetters) {
-        checked = points == length + kNewWordBonus ? points : length;
+        checked = points == 0 || points == length + kNewWordBonus ? points : length;
     }
     awaitingOpponentEntry_ = false;
     onPlayerEnterWord(word, checked, false);

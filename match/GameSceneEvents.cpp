@@ -89,9 +89,8 @@ void GameScene::onResume() {
         keyboard_->addTimeFromBG(static_cast<float>(away));
         return;
     }
-    if (!online_) return;
-    if (const auto& close = GameSceneLinks::get().closeConnection) close(false);
-    quit();
+    // Quitting closes the connection without notice itself.
+    if (online_) quit();
 }
 
 void GameScene::onClick(engine::Ref* node) {

@@ -82,6 +82,16 @@ public:
     };
 
     void SetUp() override {
+        // Tests that run several matches tear down and set up again between them.
+        results_.clear();
+        left_.clear();
+        messages_.clear();
+        closes_.clear();
+        lastMessage_.clear();
+        progressedWord_.clear();
+        gameType_ = 2;
+        host_.clear();
+        sounds_.log.clear();
         engine::testing::Harness::Options options;
         options.designSize = {800, 1308};
         options.seed = seed();
