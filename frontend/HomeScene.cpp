@@ -1,15 +1,9 @@
 #include "frontend/HomeScene.h"
 
+#include "core/LayerScene.h"
 #include "engine/Scene.h"
 
 engine::Scene* HomeScene::createScene() {
     auto* layer = new HomeScene();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    engine::Scene* scene = engine::Scene::create();
-    scene->addChild(layer);
-    return scene;
+    return sceneWithLayer(layer, layer->init());
 }

@@ -8,6 +8,7 @@
 #include "core/Avatar.h"
 #include "core/GameKeys.h"
 #include "core/JsonText.h"
+#include "core/LayerScene.h"
 #include "core/MatchKeys.h"
 #include "core/VGame.h"
 #include "core/VLabel.h"
@@ -136,14 +137,7 @@ std::pair<std::string, float> splitFlavourLine(const std::string& line) {
 
 engine::Scene* GameScene::createScene(const engine::ValueMap& map) {
     auto* layer = new GameScene();
-    if (!layer->setUp(map)) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    engine::Scene* scene = engine::Scene::create();
-    scene->addChild(layer);
-    return scene;
+    return sceneWithLayer(layer, layer->setUp(map));
 }
 
 GameScene::~GameScene() {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/GameKeys.h"
+#include "core/LayerScene.h"
 #include "core/VLabel.h"
 #include "engine/LayerColor.h"
 #include "engine/Scene.h"
@@ -28,14 +29,7 @@ engine::Scene* GameCompletedScene::createScene(const engine::ValueMap& map,
     layer->opponentScore_ = opponentScore;
     layer->won_ = won;
     layer->playerPanelInFront_ = playerPanelInFront;
-    if (!layer->setUp()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    engine::Scene* scene = engine::Scene::create();
-    scene->addChild(layer);
-    return scene;
+    return sceneWithLayer(layer, layer->setUp());
 }
 
 bool GameCompletedScene::setUp() {

@@ -1,5 +1,6 @@
 #include "progression/StoryScene.h"
 
+#include "core/LayerScene.h"
 #include "core/VLabel.h"
 #include "engine/Scene.h"
 
@@ -13,14 +14,7 @@ engine::Scene* StoryScene::createScene(int character, const std::string& name) {
     auto* layer = new StoryScene();
     layer->character_ = character;
     layer->name_ = name;
-    if (!layer->setUp()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    engine::Scene* scene = engine::Scene::create();
-    scene->addChild(layer);
-    return scene;
+    return sceneWithLayer(layer, layer->setUp());
 }
 
 bool StoryScene::setUp() {
