@@ -32,30 +32,6 @@ void RemoveSelf::update(float t) {
     target_->removeFromParentAndCleanup(cleanup_);
 }
 
-Show* Show::create() {
-    return autoreleased(new Show);
-}
-
-Show* Show::clone() const {
-    return create();
-}
-
-void Show::update(float t) {
-    target_->setVisible(true);
-}
-
-Hide* Hide::create() {
-    return autoreleased(new Hide);
-}
-
-Hide* Hide::clone() const {
-    return create();
-}
-
-void Hide::update(float t) {
-    target_->setVisible(false);
-}
-
 Place* Place::create(const Vec2& position) {
     return autoreleased(new Place(position));
 }

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "engine/Action.h"
+#include "engine/Node.h"
 #include "engine/Types.h"
 
 namespace engine {
@@ -37,25 +38,20 @@ private:
     bool cleanup_;
 };
 
-class Show : public ActionInstant {
+// Shows or hides the target: Show and Hide.
+template <bool Visible>
+class SetVisible : public ActionInstant {
 public:
-    static Show* create();
-    Show* clone() const override;
-    void update(float t) override;
+    static SetVisible* create() { return autoreleased(new SetVisible); }
+    SetVisible* clone() const override { return create(); }
+    void update(float t) override { target_->setVisible(Visible); }
 
 private:
-    Show() = default;
+    SetVisible() = default;
 };
 
-class Hide : public ActionInstant {
-public:
-    static Hide* create();
-    Hide* clone() const override;
-    void update(float t) override;
-
-private:
-    Hide() = default;
-};
+using Show = SetVisible<true>;
+using Hide = SetVisible<false>;
 
 class Place : public ActionInstant {
 public:

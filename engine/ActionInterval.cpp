@@ -155,7 +155,7 @@ void RotateTo::startWithTarget(Node* target) {
     start_ = to_ - diff;
 }
 
-// --- FadeTo, FadeIn, FadeOut
+// --- FadeTo
 
 FadeTo* FadeTo::create(float duration, std::uint8_t opacity) {
     return autoreleased(new FadeTo(duration, opacity));
@@ -172,22 +172,6 @@ void FadeTo::startWithTarget(Node* target) {
 
 void FadeTo::update(float t) {
     target_->setOpacity(lerpChannel(from_, to_, t));
-}
-
-FadeIn* FadeIn::create(float duration) {
-    return autoreleased(new FadeIn(duration));
-}
-
-FadeIn* FadeIn::clone() const {
-    return create(getDuration());
-}
-
-FadeOut* FadeOut::create(float duration) {
-    return autoreleased(new FadeOut(duration));
-}
-
-FadeOut* FadeOut::clone() const {
-    return create(getDuration());
 }
 
 // --- TintTo
@@ -310,20 +294,12 @@ void ActionGroup::stop() {
 
 // --- Sequence
 
-Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
-    return autoreleased(new Sequence(actions));
-}
-
-Sequence::Sequence(const std::vector<FiniteTimeAction*>& actions) : ActionGroup(actions, true) {
+Sequence::Sequence(const std::vector<FiniteTimeAction*>& actions) : ActionList(actions, true) {
     double offset = 0;
     for (const RefPtr<FiniteTimeAction>& action : actions_) {
         starts_.push_back(offset);
         offset += action->getDuration();
     }
-}
-
-Sequence* Sequence::clone() const {
-    return create(cloneActions());
 }
 
 void Sequence::update(float t) {
@@ -346,14 +322,6 @@ void Sequence::update(float t) {
 }
 
 // --- Spawn
-
-Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
-    return autoreleased(new Spawn(actions));
-}
-
-Spawn* Spawn::clone() const {
-    return create(cloneActions());
-}
 
 void Spawn::update(float t) {
     const double pos = static_cast<double>(t) * getDuration();

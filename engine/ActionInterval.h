@@ -127,23 +127,19 @@ private:
     std::uint8_t from_ = 0;
 };
 
-class FadeIn : public FadeTo {
+// FadeTo with its goal fixed: FadeIn (to 255) and FadeOut (to 0).
+template <std::uint8_t Opacity>
+class FadeToFixed : public FadeTo {
 public:
-    static FadeIn* create(float duration);
-    FadeIn* clone() const override;
+    static FadeToFixed* create(float duration) { return autoreleased(new FadeToFixed(duration)); }
+    FadeToFixed* clone() const override { return create(getDuration()); }
 
 private:
-    explicit FadeIn(float duration) : FadeTo(duration, 255) {}
+    explicit FadeToFixed(float duration) : FadeTo(duration, Opacity) {}
 };
 
-class FadeOut : public FadeTo {
-public:
-    static FadeOut* create(float duration);
-    FadeOut* clone() const override;
-
-private:
-    explicit FadeOut(float duration) : FadeTo(duration, 0) {}
-};
+using FadeIn = FadeToFixed<255>;
+using FadeOut = FadeToFixed<0>;
 
 class TintTo : public ActionInterval {
 public:
@@ -231,21 +227,34 @@ protected:
     std::vector<float> progress_;
 };
 
-class Sequence : public ActionGroup {
+// The ways to create a group, for Sequence and Spawn alike: from a vector, a braced list or the
+// actions as arguments.
+template <class Derived>
+class ActionList : public ActionGroup {
 public:
-    static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
-    static Sequence* create(std::initializer_list<FiniteTimeAction*> actions) {
+    static Derived* create(const std::vector<FiniteTimeAction*>& actions) {
+        return autoreleased(new Derived(actions));
+    }
+    static Derived* create(std::initializer_list<FiniteTimeAction*> actions) {
         return create(std::vector<FiniteTimeAction*>(actions));
     }
     template <class... More>
-    requires(std::convertible_to<More, FiniteTimeAction*>&&...) static Sequence* create(
+    requires(std::convertible_to<More, FiniteTimeAction*>&&...) static Derived* create(
         FiniteTimeAction* first, More... more) {
         return create({first, static_cast<FiniteTimeAction*>(more)...});
     }
-    Sequence* clone() const override;
+
+protected:
+    using ActionGroup::ActionGroup;
+};
+
+class Sequence : public ActionList<Sequence> {
+public:
+    Sequence* clone() const override { return create(cloneActions()); }
     void update(float t) override;
 
 private:
+    friend class ActionList<Sequence>;
     explicit Sequence(const std::vector<FiniteTimeAction*>& actions);
 
     // Start time of each inner action within the sequence.
@@ -253,22 +262,14 @@ private:
 };
 
 // Runs its inner actions side by side; it lasts as long as the longest.
-class Spawn : public ActionGroup {
+class Spawn : public ActionList<Spawn> {
 public:
-    static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
-    static Spawn* create(std::initializer_list<FiniteTimeAction*> actions) {
-        return create(std::vector<FiniteTimeAction*>(actions));
-    }
-    template <class... More>
-    requires(std::convertible_to<More, FiniteTimeAction*>&&...) static Spawn* create(
-        FiniteTimeAction* first, More... more) {
-        return create({first, static_cast<FiniteTimeAction*>(more)...});
-    }
-    Spawn* clone() const override;
+    Spawn* clone() const override { return create(cloneActions()); }
     void update(float t) override;
 
 private:
-    explicit Spawn(const std::vector<FiniteTimeAction*>& actions) : ActionGroup(actions, false) {}
+    friend class ActionList<Spawn>;
+    explicit Spawn(const std::vector<FiniteTimeAction*>& actions) : ActionList(actions, false) {}
 };
 
 // Runs its inner action `times` times in a row, restarting it from the state the previous run
@@ -293,7 +294,7 @@ private:
 };
 
 // Runs its inner action again and again until stopped. An inner action of no duration runs once
-// a frame.
+// a frame. It has no end, so it runs on a node directly, not inside a Sequence, Spawn or Repeat.
 class RepeatForever : public ActionInterval {
 public:
     static RepeatForever* create(ActionInterval* action);

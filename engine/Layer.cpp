@@ -1,7 +1,5 @@
 #include "engine/Layer.h"
 
-#include "engine/Director.h"
-
 namespace engine {
 
 Layer* Layer::create() {
@@ -9,9 +7,7 @@ Layer* Layer::create() {
 }
 
 Layer::Layer() {
-    setIgnoreAnchorPointForPosition(true);
-    setAnchorPoint(Vec2::ANCHOR_MIDDLE);
-    setContentSize(Director::getInstance()->getVisibleSize());
+    coverVisibleArea();
 }
 
 }  // namespace engine

@@ -65,6 +65,12 @@ void Node::forEachChild(Fn fn) {
 
 // Transform.
 
+void Node::coverVisibleArea() {
+    setIgnoreAnchorPointForPosition(true);
+    setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+    setContentSize(Director::getInstance()->getVisibleSize());
+}
+
 void Node::setPosition(const Vec2& position) {
     position_ = position;
 }

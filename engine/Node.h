@@ -90,7 +90,8 @@ public:
     virtual void addChild(Node* child, int localZOrder);
     virtual void addChild(Node* child, int localZOrder, int tag);
     virtual void addChild(Node* child, int localZOrder, const std::string& name);
-    // Exits the child when running, cleans it up when asked, and releases it.
+    // Exits the child when running, cleans it up when asked, and releases it through the
+    // autorelease pool, so a node removed by its own callback or action lives until the frame ends.
     virtual void removeChild(Node* child, bool cleanup = true);
     void removeChildByTag(int tag, bool cleanup = true);
     void removeChildByName(const std::string& name, bool cleanup = true);
@@ -180,6 +181,8 @@ protected:
         node->autorelease();
         return node;
     }
+    // Takes the visible size and is positioned by its corner, as full-screen nodes are.
+    void coverVisibleArea();
     void setOrderOfArrival(unsigned order) { orderOfArrival_ = order; }
     friend class EventDispatcher;
     friend class render::Backend;

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <memory>
 #include <string_view>
@@ -141,19 +140,18 @@ bool fromNode(plist_t node, int depth, Value& out) {
             out = Value(d);
             return true;
         }
+        // Read by pointer and length: a string with a NUL inside is legal in a binary list, and
+        // libplist's copying getter aborts on one.
         case PLIST_STRING: {
-            char* raw = nullptr;
-            plist_get_string_val(node, &raw);
-            const MallocString text(raw);
-            out = Value(std::string(text ? text.get() : ""));
+            uint64_t length = 0;
+            const char* text = plist_get_string_ptr(node, &length);
+            out = Value(text ? std::string(text, length) : std::string());
             return true;
         }
         case PLIST_DATA: {
-            char* raw = nullptr;
             uint64_t length = 0;
-            plist_get_data_val(node, &raw, &length);
-            const MallocString bytes(raw);
-            out = Value(bytes ? std::string(bytes.get(), length) : std::string());
+            const char* bytes = plist_get_data_ptr(node, &length);
+            out = Value(bytes ? std::string(bytes, length) : std::string());
             return true;
         }
         case PLIST_ARRAY:
@@ -168,8 +166,9 @@ bool fromNode(plist_t node, int depth, Value& out) {
 
 // libplist 2.2 parses and frees nested nodes recursively, and expands every reference of a binary
 // list into a copy of its own. A deep list therefore overflows the stack and a list whose arrays
-// each refer twice to the next one grows exponentially. Both are refused before libplist sees them.
-constexpr uint64_t kMaxPlistNodes = 1u << 22;
+// each refer twice to the next one grows exponentially. Both are refused before libplist sees them,
+// with the few inputs on which its assertions abort.
+constexpr uint64_t kMaxPlistNodes = 1u << 20;
 
 constexpr std::string_view kBinaryMagic = "bplist00";
 constexpr std::size_t kBinaryTrailerSize = 32;
@@ -222,29 +221,20 @@ public:
     uint64_t objectCount() const { return objectCount_; }
     uint64_t top() const { return top_; }
 
-    // Finds where object's references start and how many it has (0 for a scalar).
+    // Finds where a container's references start and how many it has (0 for a scalar). A dict's
+    // keys come first and must be strings without a NUL, which libplist aborts on.
     bool references(uint64_t object, uint64_t& first, uint64_t& count) const {
-        const uint64_t offset = bigEndian(tableOffset_ + object * offsetSize_, offsetSize_);
+        unsigned kind = 0;
+        uint64_t items = 0;
         count = 0;
-        if (offset >= tableOffset_) return false;
-        const auto marker = static_cast<uint8_t>(bytes_[offset]);
-        const unsigned kind = marker >> 4;
-        const bool isDict = kind == 0xD;
-        if (kind != 0xA && kind != 0xB && kind != 0xC && !isDict) return true;
-        uint64_t items = marker & 0x0F;
-        first = offset + 1;
-        if (items == 0x0F) {
-            if (first >= tableOffset_) return false;
-            const auto intMarker = static_cast<uint8_t>(bytes_[first]);
-            const unsigned width = 1u << (intMarker & 0x0F);
-            if ((intMarker >> 4) != 0x1 || width > 8 || first + 1 + width > tableOffset_) {
-                return false;
-            }
-            items = bigEndian(first + 1, width);
-            first += 1 + width;
-        }
+        if (!header(object, kind, items, first)) return false;
+        const bool isDict = kind == kDict;
+        if (kind != kArray && kind != kOrderedSet && kind != kSet && !isDict) return true;
         if (items > (tableOffset_ - first) / refSize_ / (isDict ? 2 : 1)) return false;
         count = items * (isDict ? 2 : 1);
+        for (uint64_t i = 0; isDict && i < items; ++i) {
+            if (!isPlainKey(reference(first, i))) return false;
+        }
         return true;
     }
 
@@ -253,6 +243,49 @@ public:
     }
 
 private:
+    static constexpr unsigned kInteger = 0x1;
+    static constexpr unsigned kAsciiString = 0x5;
+    static constexpr unsigned kUtf16String = 0x6;
+    static constexpr unsigned kArray = 0xA;
+    static constexpr unsigned kOrderedSet = 0xB;
+    static constexpr unsigned kSet = 0xC;
+    static constexpr unsigned kDict = 0xD;
+    static constexpr unsigned kLengthFollows = 0xF;
+
+    // Reads an object's kind, its length (items, characters) and where its contents start.
+    bool header(uint64_t object, unsigned& kind, uint64_t& length, uint64_t& start) const {
+        if (object >= objectCount_) return false;
+        const uint64_t offset = bigEndian(tableOffset_ + object * offsetSize_, offsetSize_);
+        if (offset >= tableOffset_) return false;
+        const auto marker = static_cast<uint8_t>(bytes_[offset]);
+        kind = marker >> 4;
+        length = marker & 0x0F;
+        start = offset + 1;
+        if (length != kLengthFollows) return true;
+        if (start >= tableOffset_) return false;
+        const auto lengthMarker = static_cast<uint8_t>(bytes_[start]);
+        const unsigned width = 1u << (lengthMarker & 0x0F);
+        if ((lengthMarker >> 4) != kInteger || width > 8 || start + 1 + width > tableOffset_) {
+            return false;
+        }
+        length = bigEndian(start + 1, width);
+        start += 1 + width;
+        return true;
+    }
+
+    bool isPlainKey(uint64_t object) const {
+        unsigned kind = 0;
+        uint64_t length = 0;
+        uint64_t start = 0;
+        if (!header(object, kind, length, start)) return false;
+        const uint64_t unit = kind == kAsciiString ? 1 : (kind == kUtf16String ? 2 : 0);
+        if (unit == 0 || length > (tableOffset_ - start) / unit) return false;
+        for (uint64_t i = 0; i < length; ++i) {
+            if (bigEndian(start + i * unit, static_cast<unsigned>(unit)) == 0) return false;
+        }
+        return true;
+    }
+
     uint64_t bigEndian(uint64_t at, unsigned width) const {
         uint64_t v = 0;
         for (unsigned i = 0; i < width; ++i) v = (v << 8) | static_cast<uint8_t>(bytes_[at + i]);

@@ -1,7 +1,5 @@
 #include "engine/Scene.h"
 
-#include "engine/Director.h"
-
 namespace engine {
 
 Scene* Scene::create() {
@@ -9,9 +7,7 @@ Scene* Scene::create() {
 }
 
 Scene::Scene() {
-    setIgnoreAnchorPointForPosition(true);
-    setAnchorPoint(Vec2::ANCHOR_MIDDLE);
-    setContentSize(Director::getInstance()->getVisibleSize());
+    coverVisibleArea();
 }
 
 }  // namespace engine

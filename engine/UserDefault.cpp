@@ -100,6 +100,11 @@ bool runOnce(sqlite3_stmt* stmt) {
     return ok;
 }
 
+template <class T>
+T readOr(const Value* value, T (Value::*read)() const, const T& def) {
+    return value ? (value->*read)() : def;
+}
+
 }  // namespace
 
 UserDefault* UserDefault::getInstance() {
@@ -155,33 +160,27 @@ const Value* UserDefault::find(const std::string& key) const {
 }
 
 bool UserDefault::getBoolForKey(const std::string& key, bool def) const {
-    const Value* v = find(key);
-    return v ? v->asBool() : def;
+    return readOr(find(key), &Value::asBool, def);
 }
 
 int UserDefault::getIntegerForKey(const std::string& key, int def) const {
-    const Value* v = find(key);
-    return v ? v->asInt() : def;
+    return readOr(find(key), &Value::asInt, def);
 }
 
 int64_t UserDefault::getInt64ForKey(const std::string& key, int64_t def) const {
-    const Value* v = find(key);
-    return v ? v->asInt64() : def;
+    return readOr(find(key), &Value::asInt64, def);
 }
 
 float UserDefault::getFloatForKey(const std::string& key, float def) const {
-    const Value* v = find(key);
-    return v ? v->asFloat() : def;
+    return readOr(find(key), &Value::asFloat, def);
 }
 
 double UserDefault::getDoubleForKey(const std::string& key, double def) const {
-    const Value* v = find(key);
-    return v ? v->asDouble() : def;
+    return readOr(find(key), &Value::asDouble, def);
 }
 
 std::string UserDefault::getStringForKey(const std::string& key, const std::string& def) const {
-    const Value* v = find(key);
-    return v ? v->asString() : def;
+    return readOr(find(key), &Value::asString, def);
 }
 
 void UserDefault::setBoolForKey(const std::string& key, bool value) {

@@ -44,37 +44,30 @@ int64_t fromUnsigned(unsigned long long v) {
     return static_cast<int64_t>(v > max ? max : v);
 }
 
-// A number held in a string: an exact integer when it is one, otherwise a double.
-struct ParsedNumber {
-    bool isInteger = false;
-    int64_t integer = 0;
-    double real = 0;
-};
-
-ParsedNumber parseNumber(std::string_view text) {
-    ParsedNumber n;
+// A number held in a string: an exact integer when it is one, otherwise a double; 0 when the
+// string holds no number.
+bool parseNumber(std::string_view text, int64_t& integer, double& real) {
+    integer = 0;
+    real = 0;
     const auto first = text.find_first_not_of(kSpace);
-    if (first == std::string_view::npos) return n;
+    if (first == std::string_view::npos) return true;
     text = text.substr(first, text.find_last_not_of(kSpace) - first + 1);
     if (text == kTrue) {
-        n.isInteger = true;
-        n.integer = 1;
-        return n;
+        integer = 1;
+        return true;
     }
     if (text.front() == '+') text.remove_prefix(1);
     const char* end = text.data() + text.size();
-    auto [intEnd, intErr] = std::from_chars(text.data(), end, n.integer);
-    if (intErr == std::errc() && intEnd == end) {
-        n.isInteger = true;
-        return n;
+    auto [intEnd, intErr] = std::from_chars(text.data(), end, integer);
+    if (intErr == std::errc() && intEnd == end) return true;
+    integer = 0;
+    double parsed = 0;
+    auto [realEnd, realErr] = std::from_chars(text.data(), end, parsed);
+    if (realEnd != end || (realErr != std::errc() && realErr != std::errc::result_out_of_range)) {
+        return true;
     }
-    n.integer = 0;
-    double real = 0;
-    auto [realEnd, realErr] = std::from_chars(text.data(), end, real);
-    if (realEnd == end && (realErr == std::errc() || realErr == std::errc::result_out_of_range)) {
-        n.real = real;
-    }
-    return n;
+    real = parsed;
+    return false;
 }
 
 template <class Number>
@@ -206,55 +199,49 @@ bool Value::operator==(const Value& other) const {
     return false;
 }
 
-bool Value::asBool() const {
+Value::Number Value::number() const {
+    Number n;
     switch (type_) {
         case Type::BOOLEAN:
-            return scalar_.b;
+            n.integer = scalar_.b ? 1 : 0;
+            break;
         case Type::INTEGER:
-            return scalar_.i != 0;
+            n.integer = scalar_.i;
+            break;
         case Type::INT64:
-            return scalar_.i64 != 0;
+            n.integer = scalar_.i64;
+            break;
         case Type::FLOAT:
-            return scalar_.f != 0;
+            n.isInteger = false;
+            n.real = scalar_.f;
+            break;
         case Type::DOUBLE:
-            return scalar_.d != 0;
-        case Type::STRING: {
-            const ParsedNumber n = parseNumber(string_);
-            return n.isInteger ? n.integer != 0 : n.real != 0;
-        }
+            n.isInteger = false;
+            n.real = scalar_.d;
+            break;
+        case Type::STRING:
+            n.isInteger = parseNumber(string_, n.integer, n.real);
+            break;
         default:
-            return false;
+            break;
     }
+    return n;
+}
+
+bool Value::asBool() const {
+    if (type_ == Type::BOOLEAN) return scalar_.b;
+    const Number n = number();
+    return n.isInteger ? n.integer != 0 : n.real != 0;
 }
 
 int Value::asInt() const {
-    if (type_ == Type::FLOAT || type_ == Type::DOUBLE) return saturate<int>(asDouble());
-    if (type_ == Type::STRING) {
-        const ParsedNumber n = parseNumber(string_);
-        return n.isInteger ? saturateToInt(n.integer) : saturate<int>(n.real);
-    }
-    return saturateToInt(asInt64());
+    const Number n = number();
+    return n.isInteger ? saturateToInt(n.integer) : saturate<int>(n.real);
 }
 
 int64_t Value::asInt64() const {
-    switch (type_) {
-        case Type::BOOLEAN:
-            return scalar_.b ? 1 : 0;
-        case Type::INTEGER:
-            return scalar_.i;
-        case Type::INT64:
-            return scalar_.i64;
-        case Type::FLOAT:
-            return saturate<int64_t>(scalar_.f);
-        case Type::DOUBLE:
-            return saturate<int64_t>(scalar_.d);
-        case Type::STRING: {
-            const ParsedNumber n = parseNumber(string_);
-            return n.isInteger ? n.integer : saturate<int64_t>(n.real);
-        }
-        default:
-            return 0;
-    }
+    const Number n = number();
+    return n.isInteger ? n.integer : saturate<int64_t>(n.real);
 }
 
 float Value::asFloat() const {
@@ -263,24 +250,8 @@ float Value::asFloat() const {
 }
 
 double Value::asDouble() const {
-    switch (type_) {
-        case Type::BOOLEAN:
-            return scalar_.b ? 1 : 0;
-        case Type::INTEGER:
-            return scalar_.i;
-        case Type::INT64:
-            return static_cast<double>(scalar_.i64);
-        case Type::FLOAT:
-            return scalar_.f;
-        case Type::DOUBLE:
-            return scalar_.d;
-        case Type::STRING: {
-            const ParsedNumber n = parseNumber(string_);
-            return n.isInteger ? static_cast<double>(n.integer) : n.real;
-        }
-        default:
-            return 0;
-    }
+    const Number n = number();
+    return n.isInteger ? static_cast<double>(n.integer) : n.real;
 }
 
 std::string Value::asString() const {

@@ -71,6 +71,13 @@ public:
     ValueMap& asValueMap();
 
 private:
+    // Every scalar as a number: an exact integer where it is one, otherwise a double.
+    struct Number {
+        bool isInteger = true;
+        int64_t integer = 0;
+        double real = 0;
+    };
+    Number number() const;
     void reset();
     void copyFrom(const Value& other);
     void moveFrom(Value& other) noexcept;

@@ -137,6 +137,10 @@ std::string arrayOf(const std::vector<uint64_t>& refs) {
     return object;
 }
 
+std::string dictOf(uint64_t key, uint64_t value) {
+    return "\xD1" + bigEndian(key, 4) + bigEndian(value, 4);
+}
+
 std::string binaryPlist(const std::vector<std::string>& objects, uint64_t top = 0) {
     std::string bytes = "bplist00";
     std::string table;
@@ -195,6 +199,15 @@ TEST(Plist, MalformedHostileAndTruncatedInputIsRefused) {
         {"binary nested 100000 deep", binaryChain(100000)},
         {"binary doubling 40 times", binaryChain(40, true)},
         {"xml nested 100000 deep", xmlChain(100000)},
+        // Keys libplist's assertions abort on.
+        {"binary key with a NUL", binaryPlist({dictOf(1, 2),
+                                               std::string("\x53"
+                                                           "a\0b",
+                                                           4),
+                                               "\x10\x01"})},
+        {"binary UTF-16 key with a NUL",
+         binaryPlist({dictOf(1, 2), std::string("\x62\x00\x61\x00\x00", 5), "\x10\x01"})},
+        {"binary key that is a number", binaryPlist({dictOf(1, 1), "\x10\x01"})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -202,6 +215,17 @@ TEST(Plist, MalformedHostileAndTruncatedInputIsRefused) {
         EXPECT_FALSE(engine::parsePlist(c.bytes, out));
         EXPECT_EQ(out, Value("before"));
     }
+}
+
+// Found by the fuzz target: libplist's copying string getter asserts on a NUL inside a string.
+TEST(Plist, ABinaryStringWithANulInsideIsReadWithoutAborting) {
+    Value read;
+    ASSERT_TRUE(engine::parsePlist(binaryPlist({arrayOf({1}), std::string("\x53"
+                                                                          "a\0b",
+                                                                          4)}),
+                                   read));
+    ASSERT_EQ(read.asValueVector().size(), 1u);
+    EXPECT_EQ(read.asValueVector()[0].getType(), Value::Type::STRING);
 }
 
 TEST(Plist, NestingUpToTheLimitIsAccepted) {
