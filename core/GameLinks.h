@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace engine {
 class Scene;
@@ -19,6 +20,8 @@ struct GameLinks {
     std::function<engine::Scene*()> createFirstScene;
     // SocialHelper::saveUserDataToCloud.
     std::function<void()> saveUserDataToCloud;
+    // PCTrackEvent: a general analytics report.
+    std::function<void(const std::string& name, const std::string& body)> trackEvent;
 
     static const GameLinks& get();
     static void install(GameLinks links);

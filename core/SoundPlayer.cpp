@@ -21,6 +21,10 @@ SoundPlayer* s_player = &s_silent;
 
 }  // namespace
 
+void SoundPlayer::setFinishCallback(int, std::function<void()> callback) {
+    if (callback) callback();
+}
+
 SoundPlayer* SoundPlayer::get() {
     return s_player;
 }

@@ -6,6 +6,7 @@
 // Promises: get() never returns null. Thread rules: main thread only.
 #pragma once
 
+#include <functional>
 #include <string>
 
 class SoundPlayer {
@@ -15,6 +16,10 @@ public:
     // Returns the id of the started sound.
     virtual int play2d(const std::string& path, bool loop, float volume) = 0;
     virtual void stop(int id) = 0;
+    // Runs callback once when the sound with this id has ended by itself (never after stop);
+    // nullptr forgets an earlier one. A player that cannot tell when a sound ends reports it ended
+    // at once.
+    virtual void setFinishCallback(int id, std::function<void()> callback);
     virtual void pauseAll() = 0;
     virtual void resumeAll() = 0;
     // Shuts the audio down at the end of the process.

@@ -67,8 +67,11 @@ public:
 
     void draw(render::Backend& backend, const AffineTransform& toWorld) override;
 
-private:
+protected:
+    // Game labels derive from Label to fix their font and colour rules.
     Label() = default;
+
+private:
     struct Letter {
         std::uint32_t codepoint = 0;
         float x = 0;  // left edge within its line

@@ -25,6 +25,8 @@ void installLinks() {
         .getPlatform = [] { return PCGetPlatform(); },
         .createFirstScene = [] { return SplashScene::createScene(); },
         .saveUserDataToCloud = [] { SocialHelper::getInstance()->saveUserDataToCloud(); },
+        .trackEvent = [](const std::string& name,
+                         const std::string& body) { PCTrackEvent(name.c_str(), body.c_str()); },
     });
     WordHelperLinks::install({
         .progressChallenge = DailyChallenge::progressChallenge,
