@@ -21,6 +21,12 @@ inline constexpr char HARD_STAGE_PREFIX[] = "hard_stage_";
 inline constexpr char VIDEO_TRIGGERED_BY[] = "videoTriggeredBy";
 inline constexpr char INTERSTITIAL_TRIGGERED_BY[] = "interstitialTriggeredBy";
 
+// Key-value store: the custom message of the host's game parameters, shown by VMessagePopup.
+inline constexpr char CM_TITLE_TEXT[] = "cmTitleText";
+inline constexpr char CM_BUTTON_TEXT[] = "cmButtonText";
+inline constexpr char CM_BUTTON_LINK[] = "cmButtonLink";
+inline constexpr char CM_IMAGE_LINK[] = "cmImageLink";
+
 // User data map.
 inline constexpr char USER_ID[] = "user_id";
 inline constexpr char USER_NAME[] = "user_name";

@@ -7,6 +7,7 @@
 // design resolution. Thread rules: a plain value; forFrame is pure.
 #pragma once
 
+#include <array>
 #include <string>
 
 struct ScreenSetup {
@@ -24,4 +25,13 @@ struct ScreenSetup {
     float uiScale = 1;
 
     static ScreenSetup forFrame(float width, float height);
+
+    static constexpr int kScreenTypeCount = 5;
+    template <class T>
+    using ByScreenType = std::array<T, kScreenTypeCount>;
+    // The table's entry for the screen type; type 0's for a type out of range.
+    template <class T>
+    static const T& byScreenType(const ByScreenType<T>& table, int type) {
+        return table[type >= 0 && type < kScreenTypeCount ? type : 0];
+    }
 };

@@ -1,48 +1,176 @@
 #include "core/VLayer.h"
 
 #include "core/EventNames.h"
+#include "core/GameLinks.h"
+#include "core/ScreenSetup.h"
+#include "core/VDialog.h"
 #include "core/VGame.h"
+#include "core/VMessagePopup.h"
 #include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/EventListener.h"
 #include "engine/LayerColor.h"
+#include "rapidjson/document.h"
 
 namespace {
 
-constexpr float kOverlayWidth = 800;
+constexpr float kScreenWidth = 800;
+constexpr ScreenSetup::ByScreenType<float> kUIScale = {1.0f, 1.0f, 0.975f, 0.95f, 0.86f};
 
-bool isBaseEvent(const std::string& name) {
-    return name == events::EVENT_NEW_HINT_EARNED || name == events::EVENT_SHOW_MESSAGE_POPUP ||
-           name == events::EVENT_MP_NEW_CHALLENGE;
+engine::EventDispatcher* dispatcher() {
+    return engine::Director::getInstance()->getEventDispatcher();
+}
+
+// Frees the lives that are due. VGame::checkLives arrives with the lives clock; until then there
+// is nothing to free.
+void checkLives(VGame* game) {}
+
+// A member of the pending invitation, as text; false when it is missing or not a text.
+bool readText(const rapidjson::Value& object, const char* name, std::string& out) {
+    const auto member = object.FindMember(name);
+    if (member == object.MemberEnd() || !member->value.IsString()) return false;
+    out.assign(member->value.GetString(), member->value.GetStringLength());
+    return true;
+}
+
+int readInt(const rapidjson::Value& object, const char* name) {
+    const auto member = object.FindMember(name);
+    return member != object.MemberEnd() && member->value.IsInt() ? member->value.GetInt() : 0;
 }
 
 }  // namespace
 
-VLayer::VLayer() : game_(VGame::getInstance()), screenType_(game_->getScreenType()) {}
+VLayer::VLayer()
+    : game_(VGame::getInstance()),
+      uiScale_(ScreenSetup::byScreenType(kUIScale, game_->getScreenType())),
+      screenType_(game_->getScreenType()) {}
 
 VLayer::~VLayer() = default;
 
 bool VLayer::init() {
     if (!Layer::init()) return false;
-    const float visibleHeight = engine::Director::getInstance()->getVisibleSize().height;
+    visibleHeight_ = engine::Director::getInstance()->getVisibleSize().height;
+    setContentSize(engine::Size(kScreenWidth, visibleHeight_));
     overlay_ =
-        engine::LayerColor::create(engine::Color4B(0, 0, 0, 0), kOverlayWidth, visibleHeight);
+        engine::LayerColor::create(engine::Color4B(0, 0, 0, 0), kScreenWidth, visibleHeight_);
     overlay_->setIgnoreAnchorPointForPosition(false);
     overlay_->setAnchorPoint(engine::Vec2(0.5f, 0));
-    overlay_->setPosition(kOverlayWidth / 2, 0);
+    overlay_->setPosition(kScreenWidth / 2, 0);
     addChild(overlay_, kOverlayZOrder);
     return true;
 }
 
 void VLayer::onEnter() {
     Layer::onEnter();
+    addTouchListener();
     bus_.attach(root_, [this](const std::string& name) { onBusEvent(name); });
+    addBackKeyListener();
+    checkLives(game_);
+    schedule([this](float) { checkLives(game_); }, kLivesCheckInterval, kLivesCheckKey);
 }
 
 void VLayer::onExit() {
     Layer::onExit();
+    removeListeners();
+    unschedule(kLivesCheckKey);
+}
+
+void VLayer::addTouchListener() {
+    touchListener_ = engine::EventListenerTouchOneByOne::create();
+    touchListener_->setSwallowTouches(true);
+    touchListener_->onTouchBegan = [this](engine::Touch* touch, engine::Event*) {
+        selectedButton_ = touchEnabled_ ? buttons_.hit(touch->getLocation(), false) : nullptr;
+        return selectedButton_ != nullptr;
+    };
+    // A touch that leaves its button and comes back before lifting still clicks.
+    touchListener_->onTouchEnded = [this](engine::Touch* touch, engine::Event*) {
+        const engine::RefPtr<engine::Node> button = std::move(selectedButton_);
+        selectedButton_ = nullptr;
+        if (button && ButtonList::contains(button.get(), touch->getLocation())) {
+            root_->onClick(button.get());
+        }
+    };
+    touchListener_->onTouchCancelled = [this](engine::Touch*, engine::Event*) {
+        selectedButton_ = nullptr;
+    };
+    dispatcher()->addEventListenerWithFixedPriority(touchListener_.get(), kTouchPriority, this);
+}
+
+void VLayer::addBackKeyListener() {
+    keyListener_ = engine::EventListenerKeyboard::create();
+    keyListener_->onKeyReleased = [this](engine::KeyCode key, engine::Event*) {
+        if (key == engine::KeyCode::KEY_BACK) onBackKey();
+    };
+    dispatcher()->addEventListenerWithSceneGraphPriority(keyListener_.get(), root_);
+}
+
+void VLayer::removeListeners() {
+    for (auto* listener : {static_cast<engine::EventListener*>(touchListener_.get()),
+                           static_cast<engine::EventListener*>(keyListener_.get())}) {
+        if (listener) dispatcher()->removeEventListener(listener);
+    }
+    touchListener_ = nullptr;
+    keyListener_ = nullptr;
+    selectedButton_ = nullptr;
     bus_.detach();
 }
 
+void VLayer::onBackKey() {
+    const auto& onOverlay = overlay_->getChildren();
+    if (!onOverlay.empty()) {
+        if (auto* dialog = dynamic_cast<VDialog*>(onOverlay.back())) {
+            dialog->dismiss();
+            return;
+        }
+    }
+    root_->onBackButtonPressed();
+}
+
 void VLayer::onBusEvent(const std::string& name) {
-    if (isBaseEvent(name)) return;
-    root_->onNewCustomEvent(name);
+    if (name == events::EVENT_NEW_HINT_EARNED) {
+        const auto& create = GameLinks::get().createHintsEarnedDialog;
+        if (VDialog* dialog = create ? create(overlay_) : nullptr) dialog->show();
+    } else if (name == events::EVENT_SHOW_MESSAGE_POPUP) {
+        showMessagePopup();
+    } else if (name == events::EVENT_MP_NEW_CHALLENGE) {
+        checkPendingMPInvitations();
+    } else {
+        root_->onNewCustomEvent(name);
+    }
+}
+
+void VLayer::showMessagePopup() {
+    // Whatever the overlay holds goes at once: no pop-out and no after-hide hook, so nothing a
+    // dialog would do after hiding happens behind the popup.
+    overlay_->removeAllChildrenWithCleanup(true);
+    if (VMessagePopup* popup = VMessagePopup::createMessagePopup(overlay_)) popup->show();
+}
+
+bool VLayer::checkPendingMPInvitations() {
+    const auto& links = GameLinks::get();
+    const std::string text = links.getPendingMPInvitation ? links.getPendingMPInvitation() : "";
+    if (text.empty()) return false;
+    rapidjson::Document invitation;
+    invitation.Parse(text.c_str(), text.size());
+    if (invitation.HasParseError() || !invitation.IsObject()) return false;
+    // Without the room and the challenger there is nothing to accept or decline.
+    std::string roomId;
+    std::string opponentId;
+    std::string opponentName;
+    if (!readText(invitation, "roomId", roomId) ||
+        !readText(invitation, "opponentId", opponentId) ||
+        !readText(invitation, "opponentName", opponentName)) {
+        return false;
+    }
+    const int xp = readInt(invitation, "xp");
+    const int icon = readInt(invitation, "icon");
+    if (invitation.HasMember("addByReferenceNumber") && links.addToFriendsList) {
+        links.addToFriendsList(opponentId, opponentName);
+    }
+    if (!links.createMPInvitationDialog) return false;
+    VDialog* dialog =
+        links.createMPInvitationDialog(overlay_, roomId, opponentId, opponentName, xp, icon);
+    if (!dialog) return false;
+    dialog->show();
+    return true;
 }

@@ -12,7 +12,9 @@
 #include "engine/Settings.h"
 #include "frontend/SplashScene.h"
 #include "host/JNIHelper.h"
+#include "match/HintsEarnedDialog.h"
 #include "match/WordHelperLinks.h"
+#include "multiplayer/MPInvitationDialog.h"
 #include "progression/DailyChallenge.h"
 #include "social/SocialHelper.h"
 
@@ -27,6 +29,14 @@ void installLinks() {
         .saveUserDataToCloud = [] { SocialHelper::getInstance()->saveUserDataToCloud(); },
         .trackEvent = [](const std::string& name,
                          const std::string& body) { PCTrackEvent(name.c_str(), body.c_str()); },
+        .getPendingMPInvitation = PCGetPendingMPInvitation,
+        .getTimeStamp = PCGetTimeStamp,
+        .trackEventDDNA = PCTrackEventDDNA,
+        .handleDDNADeepLink = handleDDNADeepLink,
+        // The friend lists do not exist yet.
+        .addToFriendsList = nullptr,
+        .createHintsEarnedDialog = HintsEarnedDialog::createDialog,
+        .createMPInvitationDialog = MPInvitationDialog::createDialog,
     });
     WordHelperLinks::install({
         .progressChallenge = DailyChallenge::progressChallenge,
