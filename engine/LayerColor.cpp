@@ -1,5 +1,7 @@
 #include "engine/LayerColor.h"
 
+#include "engine/render/Backend.h"
+
 namespace engine {
 
 LayerColor* LayerColor::create(const Color4B& color) {
@@ -15,6 +17,11 @@ LayerColor* LayerColor::create(const Color4B& color, float width, float height) 
 LayerColor::LayerColor(const Color4B& color) {
     setColor(Color3B(color.r, color.g, color.b));
     setOpacity(color.a);
+}
+
+void LayerColor::draw(render::Backend& backend, const AffineTransform& toWorld) {
+    backend.fillRect(toWorld, Rect(Vec2::ZERO, getContentSize()),
+                     Color4B(getDisplayedColor(), getDisplayedOpacity()));
 }
 
 }  // namespace engine

@@ -16,8 +16,7 @@ public:
 
     Color4B getColor4B() const { return Color4B(getColor(), getOpacity()); }
 
-    // The fill is drawn by the drawing backend; headless, nothing is drawn.
-    void draw(render::Backend& backend, const AffineTransform& toWorld) override {}
+    void draw(render::Backend& backend, const AffineTransform& toWorld) override;
 
 protected:
     explicit LayerColor(const Color4B& color);

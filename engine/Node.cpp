@@ -10,6 +10,7 @@
 #include "engine/EventDispatcher.h"
 #include "engine/Log.h"
 #include "engine/Scheduler.h"
+#include "engine/render/Backend.h"
 
 namespace engine {
 
@@ -342,6 +343,12 @@ Action* Node::getActionByTag(int tag) const {
 
 std::size_t Node::getNumberOfRunningActions() const {
     return actionManager()->getNumberOfRunningActionsInTarget(this);
+}
+
+// Drawing.
+
+void Node::visit(render::Backend& backend, const AffineTransform& toWorld) {
+    backend.drawNodeAndChildren(this, toWorld);
 }
 
 // Timers.

@@ -107,9 +107,13 @@ public:
     Node* getChildByTag(int tag) const;
     Node* getChildByName(const std::string& name) const;
     template <class T>
-    T getChildByTag(int tag) const { return dynamic_cast<T>(getChildByTag(tag)); }
+    T getChildByTag(int tag) const {
+        return dynamic_cast<T>(getChildByTag(tag));
+    }
     template <class T>
-    T getChildByName(const std::string& name) const { return dynamic_cast<T>(getChildByName(name)); }
+    T getChildByName(const std::string& name) const {
+        return dynamic_cast<T>(getChildByName(name));
+    }
     // Position among all nodes of the tree in drawing order (larger is drawn later, so in front).
     // Valid after the dispatcher or the backend has walked the tree; used to order touches.
     unsigned getOrderOfArrival() const { return orderOfArrival_; }
@@ -160,6 +164,9 @@ public:
     // Drawing: the backend calls draw for every visible node in drawing order with the node's
     // node-to-world transform. Plain nodes draw nothing.
     virtual void draw(render::Backend& backend, const AffineTransform& toWorld) {}
+    // The backend's entry for each visible node: draws the node and its children in drawing
+    // order. Nodes that change how their children are drawn (clipping) override it.
+    virtual void visit(render::Backend& backend, const AffineTransform& toWorld);
 
 protected:
     Node();

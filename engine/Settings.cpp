@@ -90,23 +90,25 @@ void Settings::clear() {
     values_.clear();
 }
 
-std::string Settings::getString(const std::string& key, const std::string& def) const {
+template <class T>
+const T* Settings::find(const std::string& key) const {
     const auto it = values_.find(key);
-    if (it == values_.end()) return def;
-    if (const auto* text = std::get_if<std::string>(&it->second)) return *text;
-    return def;
+    return it == values_.end() ? nullptr : std::get_if<T>(&it->second);
+}
+
+std::string Settings::getString(const std::string& key, const std::string& def) const {
+    const auto* text = find<std::string>(key);
+    return text ? *text : def;
 }
 
 int Settings::getInt(const std::string& key, int def) const {
-    const auto it = values_.find(key);
-    if (it == values_.end()) return def;
     constexpr double lowest = std::numeric_limits<int>::min();
     constexpr double highest = std::numeric_limits<int>::max();
-    if (const auto* whole = std::get_if<std::int64_t>(&it->second)) {
+    if (const auto* whole = find<std::int64_t>(key)) {
         if (*whole < lowest || *whole > highest) return def;
         return static_cast<int>(*whole);
     }
-    if (const auto* real = std::get_if<double>(&it->second)) {
+    if (const auto* real = find<double>(key)) {
         if (std::trunc(*real) != *real || *real < lowest || *real > highest) return def;
         return static_cast<int>(*real);
     }
@@ -114,19 +116,14 @@ int Settings::getInt(const std::string& key, int def) const {
 }
 
 double Settings::getDouble(const std::string& key, double def) const {
-    const auto it = values_.find(key);
-    if (it == values_.end()) return def;
-    if (const auto* real = std::get_if<double>(&it->second)) return *real;
-    if (const auto* whole = std::get_if<std::int64_t>(&it->second))
-        return static_cast<double>(*whole);
+    if (const auto* real = find<double>(key)) return *real;
+    if (const auto* whole = find<std::int64_t>(key)) return static_cast<double>(*whole);
     return def;
 }
 
 bool Settings::getBool(const std::string& key, bool def) const {
-    const auto it = values_.find(key);
-    if (it == values_.end()) return def;
-    if (const auto* flag = std::get_if<bool>(&it->second)) return *flag;
-    return def;
+    const auto* flag = find<bool>(key);
+    return flag ? *flag : def;
 }
 
 void Settings::set(const std::string& key, const std::string& value) {

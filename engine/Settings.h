@@ -47,6 +47,9 @@ private:
     using Value = std::variant<std::string, std::int64_t, double, bool>;
 
     Settings();
+    // The value of key if it holds a T, else null.
+    template <class T>
+    const T* find(const std::string& key) const;
 
     std::map<std::string, Value> values_;
 };

@@ -7,3 +7,5 @@ SocialHelper* SocialHelper::getInstance() {
 }
 
 void SocialHelper::saveUserDataToCloud() {}
+
+void SocialHelper::uploadNewWordsToServer() {}

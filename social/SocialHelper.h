@@ -1,6 +1,7 @@
 // SocialHelper: the online-services singleton (social login, the cloud record, player lists).
 // For now it holds only the entry that the game core calls when a saved record should also go to
-// the cloud; that entry sends nothing yet.
+// the cloud and the one the word engine calls after saving the player's new words; neither sends
+// anything yet.
 //
 // Thread rules: main thread only.
 #pragma once
@@ -13,6 +14,7 @@ public:
     SocialHelper& operator=(const SocialHelper&) = delete;
 
     void saveUserDataToCloud();
+    void uploadNewWordsToServer();
 
 private:
     SocialHelper() = default;

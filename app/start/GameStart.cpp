@@ -5,10 +5,15 @@
 #include "bridge/PlatformBridge.h"
 #include "core/AppDelegate.h"
 #include "core/GameLinks.h"
+#include "engine/Clock.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Settings.h"
 #include "frontend/SplashScene.h"
 #include "host/JNIHelper.h"
+#include "match/WordHelperLinks.h"
+#include "progression/DailyChallenge.h"
 #include "social/SocialHelper.h"
 
 namespace {
@@ -21,6 +26,11 @@ void installLinks() {
         .createFirstScene = [] { return SplashScene::createScene(); },
         .saveUserDataToCloud = [] { SocialHelper::getInstance()->saveUserDataToCloud(); },
         .scheduleHeartFullPush = [](int seconds) { PCScheduleHeartFullPush(seconds); },
+    });
+    WordHelperLinks::install({
+        .progressChallenge = DailyChallenge::progressChallenge,
+        .checkWordUsed = DailyChallenge::checkWordUsed,
+        .uploadNewWordsToServer = [] { SocialHelper::getInstance()->uploadNewWordsToServer(); },
     });
 }
 
@@ -46,6 +56,9 @@ AppDelegate* GameStart::startEntry() {
     auto* files = engine::FileUtils::getInstance();
     files->addSearchPath(WG_ASSET_BUILD_DIR);
     files->addSearchPath(WG_ASSET_SOURCE_DIR);
+    engine::Settings::getInstance().load(files->getWritablePath());
+    // Every process draws its own words and start letters; tests seed the generator themselves.
+    engine::seedRandom(static_cast<std::uint32_t>(engine::Clock::nowMilliseconds()));
     s_delegate = std::make_unique<AppDelegate>();
     return s_delegate.get();
 }

@@ -164,17 +164,22 @@ TEST_F(HttpClientTest, FailuresGiveAnErrorResponse) {
     }
 }
 
-TEST_F(HttpClientTest, NoServerOrNoUsableAddressGivesAnErrorResponse) {
-    // A bound socket that never listens refuses every connection for as long as it is held.
-    boost::asio::io_context context;
-    tcp::socket closedPort(context);
-    closedPort.open(tcp::v4());
-    closedPort.bind({boost::asio::ip::make_address("127.0.0.1"), 0});
-    const std::string refused =
-        "http://127.0.0.1:" + std::to_string(closedPort.local_endpoint().port()) + "/";
+TEST_F(HttpClientTest, ARequestsOwnTimeoutWinsOverTheDefault) {
+    // Longer than any test waits, so only the request's own limit can end it in time.
+    engine::Settings::getInstance().set(engine::NetworkOptions::REQUEST_TIMEOUT_KEY, 600);
+    LoopbackServer server([](tcp::socket& socket) { waitForPeerToClose(socket); });
+    HttpRequest request;
+    request.setUrl(server.url("http"));
+    request.setTimeout(0.2);
+    const std::optional<Answer> answer = exchange(request);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->error, "timeout");
+}
 
+TEST_F(HttpClientTest, NoServerOrNoUsableAddressGivesAnErrorResponse) {
+    const RefusingPort refusing;
     const std::pair<std::string, std::string> cases[] = {
-        {refused, "connection refused"},
+        {refusing.url("http"), "connection refused"},
         {"ftp://127.0.0.1/file", "bad address"},
         {"http://127.0.0.1:99999/", "bad address"},
         {"http://127.0.0.1/a b", "bad address"},

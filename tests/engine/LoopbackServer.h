@@ -58,6 +58,21 @@ private:
     std::thread thread_;
 };
 
+// A port on 127.0.0.1 that refuses every connection for as long as this lives: bound, but never
+// listening.
+struct RefusingPort {
+    boost::asio::io_context context;
+    tcp::socket socket{context};
+
+    RefusingPort() {
+        socket.open(tcp::v4());
+        socket.bind({boost::asio::ip::make_address("127.0.0.1"), 0});
+    }
+    std::string url(const std::string& scheme) const {
+        return scheme + "://127.0.0.1:" + std::to_string(socket.local_endpoint().port()) + "/";
+    }
+};
+
 // Reads one HTTP request; throws when the stream does not carry one.
 template <class Stream>
 http::request<http::string_body> readRequest(Stream& stream) {

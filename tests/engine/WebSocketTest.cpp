@@ -69,19 +69,6 @@ struct Recorder : WebSocket::Delegate {
     }
 };
 
-// A bound socket that never listens refuses every connection for as long as it is held.
-struct RefusingPort {
-    boost::asio::io_context context;
-    tcp::socket socket{context};
-    RefusingPort() {
-        socket.open(tcp::v4());
-        socket.bind({boost::asio::ip::make_address("127.0.0.1"), 0});
-    }
-    std::string url() const {
-        return "ws://127.0.0.1:" + std::to_string(socket.local_endpoint().port()) + "/";
-    }
-};
-
 std::string error(int code) {
     return "error " + std::to_string(code);
 }
@@ -200,7 +187,7 @@ TEST_F(WebSocketTest, EveryConnectionEndsWithExactlyOneCloseOrError) {
 
         Recorder delegate;
         WebSocket socket;
-        ASSERT_TRUE(socket.init(delegate, server ? server->url("ws") : refusing.url()));
+        ASSERT_TRUE(socket.init(delegate, server ? server->url("ws") : refusing.url("ws")));
         if (c.closeAtOnce) socket.close();
         ASSERT_TRUE(drainUntil([&] { return delegate.ended(); }));
         // Whatever else the connection had queued must have come by the time the server is done.
@@ -239,7 +226,7 @@ TEST_F(WebSocketTest, DestroyingTheSocketInsideItsOwnCallbackIsSafe) {
             EXPECT_EQ(ws, socket.get());
             if (event == c.deleteOn) socket.reset();
         };
-        ASSERT_TRUE(socket->init(delegate, server ? server->url("ws") : refusing.url()));
+        ASSERT_TRUE(socket->init(delegate, server ? server->url("ws") : refusing.url("ws")));
         ASSERT_TRUE(drainUntil([&] { return socket == nullptr; }));
         if (server) {
             ASSERT_TRUE(server->waitForHandled(1));

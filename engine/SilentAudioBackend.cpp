@@ -1,0 +1,25 @@
+#include "engine/SilentAudioBackend.h"
+
+#include <SDL.h>
+
+#include "engine/FileUtils.h"
+
+namespace engine {
+
+float SilentAudioBackend::length(const std::string& path) {
+    if (path.empty() || !FileUtils::getInstance()->isFileExist(path)) return -1;
+    SDL_AudioSpec spec;
+    Uint8* buffer = nullptr;
+    Uint32 bytes = 0;
+    if (!SDL_LoadWAV(path.c_str(), &spec, &buffer, &bytes)) return -1;
+    SDL_FreeWAV(buffer);
+    const int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
+    if (frameBytes <= 0 || spec.freq <= 0) return -1;
+    return static_cast<float>(bytes) / frameBytes / spec.freq;
+}
+
+bool SilentAudioBackend::preload(const std::string& path) {
+    return !path.empty() && FileUtils::getInstance()->isFileExist(path);
+}
+
+}  // namespace engine

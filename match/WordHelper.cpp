@@ -1,0 +1,415 @@
+#include "match/WordHelper.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "bridge/PlatformBridge.h"
+#include "core/EventNames.h"
+#include "core/VGame.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "match/WordHelperLinks.h"
+#include "rapidjson/document.h"
+#include "rapidjson/stringbuffer.h"
+#include "rapidjson/writer.h"
+
+namespace {
+
+constexpr const char* kWordsFolder = "words/";
+constexpr const char* kComputerPrefix = "bot_";
+constexpr const char* kWordListExtension = ".json";
+constexpr const char* kNewWordsChallenge = "play_new_words";
+
+// The computer's length limits when the match sets none; the minimum is drawn anew every word.
+constexpr int kComputerMinDrawLow = 2;
+constexpr int kComputerMinDrawHigh = 5;
+constexpr int kComputerMaxDefault = 10;
+// Shorter entries are empty turns.
+constexpr std::size_t kShortestWord = 2;
+constexpr int kNewWordBonus = 2;
+// A suggestion is one to four letters longer than its prefix.
+constexpr std::size_t kSuggestionMinExtra = 1;
+constexpr std::size_t kSuggestionMaxExtra = 4;
+
+struct Milestone {
+    std::size_t size;
+    const char* name;
+};
+constexpr std::array<Milestone, 5> kMilestones{{{100, "100 New Words"},
+                                                {300, "300 New Words"},
+                                                {600, "600 New Words"},
+                                                {1000, "1000 New Words"},
+                                                {1500, "1500 New Words"}}};
+
+// Positions 0 and n - 1 and 98 evenly spread between them, computed in single precision so that
+// every build samples the same positions.
+std::vector<std::size_t> samplePositions(std::size_t n) {
+    std::vector<std::size_t> positions;
+    if (n == 0) return positions;
+    positions.reserve(WordHelper::kSampleCount);
+    positions.push_back(0);
+    for (int i = 1; i < WordHelper::kSampleCount - 1; ++i) {
+        const float fraction = static_cast<float>(i) / static_cast<float>(WordHelper::kSampleCount);
+        positions.push_back(static_cast<std::size_t>(fraction * static_cast<float>(n)));
+    }
+    positions.push_back(n - 1);
+    return positions;
+}
+
+// The strings of a JSON array file; false, with out empty, when the file is missing, unreadable
+// or not an array. Elements that are not strings are skipped.
+bool readStringArray(const std::string& name, std::vector<std::string>& out) {
+    out.clear();
+    std::string text;
+    if (!engine::FileUtils::getInstance()->readFile(name, text)) return false;
+    rapidjson::Document document;
+    document.Parse(text.data(), text.size());
+    if (document.HasParseError() || !document.IsArray()) {
+        engine::log("word engine: %s is not a JSON array", name.c_str());
+        return false;
+    }
+    out.reserve(document.Size());
+    std::size_t skipped = 0;
+    for (const auto& element : document.GetArray()) {
+        if (element.IsString()) {
+            out.emplace_back(element.GetString(), element.GetStringLength());
+        } else {
+            ++skipped;
+        }
+    }
+    if (skipped > 0)
+        engine::log("word engine: %s: %zu entries are not texts", name.c_str(), skipped);
+    return true;
+}
+
+// Only a letter of the keyboard names a word list; anything else would let outside text (a query,
+// a relayed word) reach into the file system.
+bool isListLetter(const std::string& letter) {
+    return letter.size() == 1 && letter[0] >= 'a' && letter[0] <= 'z';
+}
+
+bool contains(const std::vector<std::string>& list, const std::string& word) {
+    return std::find(list.begin(), list.end(), word) != list.end();
+}
+
+std::string writablePath(const char* name) {
+    return engine::FileUtils::getInstance()->getWritablePath() + name;
+}
+
+void appendOrClear(std::vector<std::string>& list, const std::string& text) {
+    if (text.empty()) {
+        list.clear();
+    } else {
+        list.push_back(text);
+    }
+}
+
+}  // namespace
+
+WordHelper* WordHelper::s_WordHelper = nullptr;
+
+WordHelper* WordHelper::getInstance() {
+    if (!s_WordHelper) s_WordHelper = new WordHelper();
+    return s_WordHelper;
+}
+
+void WordHelper::destroyInstance() {
+    delete s_WordHelper;
+    s_WordHelper = nullptr;
+}
+
+WordHelper::WordHelper() {
+    loadForbiddenWords();
+    loadNewWords();
+}
+
+void WordHelper::loadForbiddenWords() {
+    readStringArray(VGame::kBadWordsFile, forbiddenWords_);
+    std::stable_sort(
+        forbiddenWords_.begin(), forbiddenWords_.end(),
+        [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
+    forbiddenSamplePositions_ = samplePositions(forbiddenWords_.size());
+    forbiddenSampleLengths_.reserve(forbiddenSamplePositions_.size());
+    for (const std::size_t position : forbiddenSamplePositions_) {
+        forbiddenSampleLengths_.push_back(forbiddenWords_[position].size());
+    }
+}
+
+void WordHelper::loadNewWords() {
+    const std::string path = writablePath(VGame::kNewWordsFile);
+    if (!engine::FileUtils::getInstance()->isFileExist(path)) return;
+    if (!readStringArray(path, newWords_)) {
+        newWordsFileUnreadable_ = true;
+        engine::log("word engine: %s cannot be read; it is moved aside before the next save",
+                    path.c_str());
+    }
+}
+
+void WordHelper::init(const std::string& letter, bool forComputer, bool hardMode) {
+    letterList_.clear();
+    sampleLetters_.clear();
+    samplePositions_.clear();
+    if (!isListLetter(letter)) {
+        loadedLetter_.clear();
+        return;
+    }
+    loadedLetter_ = letter;
+
+    std::string name = kWordsFolder;
+    if (forComputer && !hardMode) name += kComputerPrefix;
+    name += letter;
+    name += kWordListExtension;
+    readStringArray(name, letterList_);
+
+    samplePositions_ = samplePositions(letterList_.size());
+    sampleLetters_.reserve(samplePositions_.size());
+    for (const std::size_t position : samplePositions_) {
+        const std::string& word = letterList_[position];
+        sampleLetters_.push_back(word.size() < 2 ? std::string() : word.substr(1, 1));
+    }
+}
+
+WordHelper::Range WordHelper::secondLetterRange(char second) const {
+    Range range{0, letterList_.size()};
+    const std::string letter(1, second);
+    // The last sample is not consulted: a run that reaches it ends at the end of the list anyway.
+    const std::size_t consulted = std::min<std::size_t>(sampleLetters_.size(), kSampleCount - 1);
+    bool started = false;
+    for (std::size_t k = 0; k < consulted; ++k) {
+        if (!started) {
+            if (sampleLetters_[k] == letter) {
+                started = true;
+                range.begin = k == 0 ? 0 : samplePositions_[k - 1];
+            }
+        } else if (sampleLetters_[k] != letter) {
+            range.end = samplePositions_[k];
+            break;
+        }
+    }
+    return range;
+}
+
+bool WordHelper::isExist(const std::string& word) const {
+    const Range range = word.size() < 2 ? Range{0, letterList_.size()} : secondLetterRange(word[1]);
+    const auto first = letterList_.begin() + static_cast<std::ptrdiff_t>(range.begin);
+    const auto last = letterList_.begin() + static_cast<std::ptrdiff_t>(range.end);
+    return std::find(first, last, word) != last;
+}
+
+WordHelper::Range WordHelper::forbiddenRange(std::size_t length) const {
+    Range range{0, forbiddenWords_.size()};
+    for (std::size_t k = forbiddenSampleLengths_.size(); k-- > 1;) {
+        if (length < forbiddenSampleLengths_[k]) {
+            range.end = forbiddenSamplePositions_[k];
+        } else if (length > forbiddenSampleLengths_[k]) {
+            range.begin = forbiddenSamplePositions_[k];
+            break;
+        }
+    }
+    return range;
+}
+
+bool WordHelper::isBadWord(const std::string& word, bool stemOnly) const {
+    const std::size_t length = word.size();
+    const Range range = forbiddenRange(length);
+    const auto first = forbiddenWords_.begin() + static_cast<std::ptrdiff_t>(range.begin);
+    const auto last = forbiddenWords_.begin() + static_cast<std::ptrdiff_t>(range.end);
+    if (std::find(first, last, word) != last) return true;
+    if (length <= 3 || stemOnly) return false;
+
+    // Inflections of a forbidden word are forbidden too, one level deep.
+    const auto stemIsBad = [&](std::size_t cut) {
+        return isBadWord(word.substr(0, length - cut), true);
+    };
+    if (length >= 6 && (word.ends_with("ing") || word.ends_with("ers")) && stemIsBad(3)) {
+        return true;
+    }
+    if (length >= 5 && (word.ends_with("er") || word.ends_with("ed") || word.ends_with("es")) &&
+        stemIsBad(2)) {
+        return true;
+    }
+    if (word.ends_with("r") || word.ends_with("s")) return stemIsBad(1);
+    return false;
+}
+
+int WordHelper::checkRules(const std::string& word, bool forComputer) const {
+    if (!forComputer) {
+        const auto length = static_cast<long long>(word.size());
+        if (minLength_ != kNoLimit && length < minLength_) return kTooShort;
+        if (maxLength_ != kNoLimit && length > maxLength_) return kTooLong;
+    }
+    for (const std::string& text : forComputer ? excludeTextsBot_ : excludeTexts_) {
+        if (text.empty() || word.find(text) != std::string::npos) return kExcludedText;
+    }
+    if (!word.empty()) {
+        for (const std::string& letter : forComputer ? notEndLettersBot_ : notEndLetters_) {
+            if (letter.size() == 1 && letter[0] == word.back()) return kNotEndLetter;
+        }
+    }
+    const std::vector<std::string>& endings = forComputer ? endingsBot_ : endings_;
+    if (endings.empty()) return kRulesPassed;
+    for (const std::string& ending : endings) {
+        if (word.ends_with(ending)) return kRulesPassed;
+    }
+    return kMissingEnding;
+}
+
+int WordHelper::isWordValid(const std::string& word, bool forComputer) const {
+    const int rules = checkRules(word, forComputer);
+    if (rules != kRulesPassed) return rules;
+    if (!isExist(word)) return kNotInDictionary;
+    if (contains(matchWords_, word)) return kAlreadyPlayed;
+    if (isBadWord(word, false)) return kForbidden;
+    return kValid;
+}
+
+void WordHelper::addTypedWordInSession(const std::string& word) {
+    matchWords_.push_back(word);
+}
+
+void WordHelper::setRuleMinMax(int min, int max) {
+    minLength_ = min;
+    maxLength_ = max;
+}
+
+void WordHelper::setRuleBotMinMax(int min, int max) {
+    botMinLength_ = min;
+    botMaxLength_ = max;
+}
+
+void WordHelper::setRuleExcludeLetter(const std::string& text) {
+    appendOrClear(excludeTexts_, text);
+}
+void WordHelper::setRuleExcludeLetterBot(const std::string& text) {
+    excludeTextsBot_.push_back(text);
+}
+void WordHelper::setRuleLetterNotEnds(const std::string& text) {
+    notEndLetters_.push_back(text);
+}
+void WordHelper::setRuleLetterNotEndsBot(const std::string& text) {
+    notEndLettersBot_.push_back(text);
+}
+void WordHelper::setRuleLetterStrictEnds(const std::string& text) {
+    endings_.push_back(text);
+}
+void WordHelper::setRuleLetterStrictEndsBot(const std::string& text) {
+    endingsBot_.push_back(text);
+}
+
+std::string WordHelper::requestWordAI() {
+    const int minimum = botMinLength_ == kNoLimit
+                            ? engine::random(kComputerMinDrawLow, kComputerMinDrawHigh)
+                            : botMinLength_;
+    const int maximum = botMaxLength_ == kNoLimit ? kComputerMaxDefault : botMaxLength_;
+
+    std::vector<std::size_t> candidates;
+    for (std::size_t i = 0; i < letterList_.size(); ++i) {
+        const auto length = static_cast<long long>(letterList_[i].size());
+        if (length >= minimum && length <= maximum) candidates.push_back(i);
+    }
+    while (!candidates.empty()) {
+        const auto pick =
+            static_cast<std::size_t>(engine::random(0, static_cast<int>(candidates.size()) - 1));
+        const std::string& word = letterList_[candidates[pick]];
+        if (isWordValid(word, true) == kValid) return word;
+        // Order among the remaining candidates does not matter to a uniform draw.
+        candidates[pick] = candidates.back();
+        candidates.pop_back();
+    }
+    return loadedLetter_;
+}
+
+std::vector<std::string> WordHelper::getAutoSuggessions(const std::string& prefix, int n) const {
+    const std::size_t t = prefix.size();
+    const Range range = t < 2 ? Range{0, letterList_.size()} : secondLetterRange(prefix[1]);
+    std::vector<std::string> result;
+    bool metPrefix = false;
+    for (std::size_t i = range.begin; i < range.end; ++i) {
+        const std::string& word = letterList_[i];
+        if (word.size() < t + kSuggestionMinExtra || word.size() > t + kSuggestionMaxExtra) {
+            continue;
+        }
+        if (word.compare(0, t, prefix) != 0) {
+            // The list is sorted, so the words with the prefix stand together.
+            if (metPrefix) break;
+            continue;
+        }
+        metPrefix = true;
+        if (isWordValid(word, false) != kValid) continue;
+        const bool enough = static_cast<long long>(result.size()) >= n;
+        result.push_back(word);
+        if (enough) break;
+    }
+    std::stable_sort(result.begin(), result.end(), [](const std::string& a, const std::string& b) {
+        return a.size() < b.size();
+    });
+    return result;
+}
+
+int WordHelper::calculatePoints(const std::string& word, bool isPlayer) {
+    const int length = static_cast<int>(word.size());
+    if (word.size() < kShortestWord) return 0;
+    if (!isPlayer) return length;
+
+    int points = length;
+    const WordHelperLinks& links = WordHelperLinks::get();
+    if (!isWordTypedEver(word)) {
+        newWords_.push_back(word);
+        VGame::getInstance()->sendCustomEvent(events::EVENT_NEW_WORD);
+        trackEventNewWordsMilestone(static_cast<int>(newWords_.size()));
+        if (links.progressChallenge) links.progressChallenge(kNewWordsChallenge, 1, 0, word, "");
+        ++newWordsThisMatch_;
+        points += kNewWordBonus;
+    }
+    if (links.checkWordUsed) links.checkWordUsed(word);
+    return points;
+}
+
+bool WordHelper::isWordTypedEver(const std::string& word) const {
+    return contains(newWords_, word);
+}
+
+void WordHelper::trackEventNewWordsMilestone(int size) const {
+    for (const Milestone& milestone : kMilestones) {
+        if (static_cast<long long>(milestone.size) == size) PCTrackEvent(milestone.name, "");
+    }
+}
+
+bool WordHelper::moveUnreadableNewWordsAside() {
+    auto* files = engine::FileUtils::getInstance();
+    const std::string path = writablePath(VGame::kNewWordsFile);
+    const std::string aside = writablePath(kUnreadableNewWordsFile);
+    files->removeFile(aside);
+    if (files->isFileExist(path) && !files->renameFile(path, aside)) return false;
+    newWordsFileUnreadable_ = false;
+    return true;
+}
+
+void WordHelper::saveTypedWords() {
+    if (newWords_.empty()) return;
+    if (newWordsFileUnreadable_ && !moveUnreadableNewWordsAside()) {
+        engine::log("word engine: the unreadable new-word file cannot be moved aside; not saved");
+        return;
+    }
+
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    writer.StartArray();
+    for (const std::string& word : newWords_) {
+        writer.String(word.data(), static_cast<rapidjson::SizeType>(word.size()));
+    }
+    writer.EndArray();
+    const std::string path = writablePath(VGame::kNewWordsFile);
+    if (!engine::FileUtils::getInstance()->writeStringToFile(
+            std::string(buffer.GetString(), buffer.GetSize()), path)) {
+        // The old file is intact: uploading it or counting these words would report a save that
+        // did not happen.
+        engine::log("word engine: %s could not be written", path.c_str());
+        return;
+    }
+    if (const auto& upload = WordHelperLinks::get().uploadNewWordsToServer) upload();
+    VGame::getInstance()->setUsedWordsCount(newWordsThisMatch_, true);
+    newWordsThisMatch_ = 0;
+}
