@@ -17,6 +17,13 @@ inline constexpr char SELECTED_AVATAR[] = "selected_avatar";
 inline constexpr char HARDMODE_PREFIX[] = "hardmode_";
 inline constexpr char HARD_STAGE_PREFIX[] = "hard_stage_";
 
+// Key-value store: the lives. Followed by the slot number 1 to 5.
+inline constexpr char LIFE_STATUS_PREFIX[] = "lifestatus_";
+inline constexpr char LIFE_REGEN_TIME[] = "lifeRegenTime";
+
+// Key-value store: the challenge declined last (the spelling is what stored files hold).
+inline constexpr char PENDING_INVITATION_ROOM_ID[] = "pending_invitaton_roomId";
+
 // Key-value store: passing values written by the host calls, read back by their reports.
 inline constexpr char VIDEO_TRIGGERED_BY[] = "videoTriggeredBy";
 inline constexpr char INTERSTITIAL_TRIGGERED_BY[] = "interstitialTriggeredBy";

@@ -45,6 +45,8 @@ struct GameLinks {
                            const std::string& opponentId, const std::string& opponentName, int xp,
                            int icon)>
         createMPInvitationDialog;
+    // PCScheduleHeartFullPush: the lives-full reminder, in seconds from now.
+    std::function<void(int)> scheduleHeartFullPush;
 
     static const GameLinks& get();
     static void install(GameLinks links);

@@ -14,3 +14,10 @@ std::string JsonText::object(std::initializer_list<Member> members) {
     writer.EndObject();
     return {text.GetString(), text.GetSize()};
 }
+
+std::string JsonText::quoted(std::string_view text) {
+    rapidjson::StringBuffer out;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(out);
+    writer.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
+    return {out.GetString(), out.GetSize()};
+}

@@ -17,4 +17,6 @@ public:
 
     // An object of text members in the order given: {"a":"1","b":"2"}.
     static std::string object(std::initializer_list<Member> members);
+    // text as one JSON string, quotes included: "a\"b".
+    static std::string quoted(std::string_view text);
 };

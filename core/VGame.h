@@ -12,15 +12,26 @@
 //   the destructor do at once whatever a debounced write would have done.
 // - A record file that exists but cannot be read is moved aside, never overwritten.
 // - sendCustomEvent returns after every listener in the running scene has run.
+// - Lives: five slots, each kLifeAvailable or the lives-clock time (seconds, 64 bits) at which the
+//   life returns; every slot write requests the shared flush and posts "EVENT_LIVE_RESTORED". The
+//   lives-full reminder is asked of the host on every loss and after a restore that re-times the
+//   lives still to come, so it always names the time the last life is back.
+// - Each declined room gets its own announcement and decline request, 20 seconds after it was
+//   first declined, unless the challenge is accepted before that.
+// - Rule objects, brain power and the cloud record text never fail on bad data: members of the
+//   wrong type are left out, numbers are clamped, and the text is always valid JSON.
 //
 // Thread rules: main thread only. Destroy it before the engine's Director and UserDefault.
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "engine/Value.h"
+#include "rapidjson/fwd.h"
 
 namespace engine {
 class Scheduler;
@@ -55,6 +66,12 @@ public:
     static constexpr int kNoSound = -1;
     static constexpr int kStagesPerStory = 8;
     static constexpr int kAllStagesDone = 9;
+    static constexpr int kLifeSlots = 5;
+    static constexpr std::int64_t kLifeAvailable = -99999;
+    static constexpr int kDefaultLifePeriod = 600;
+    static constexpr const char* kDeclineKey = "scheduleDeclineMatch";
+    static constexpr float kDeclineDelay = 20.0f;
+    static constexpr int kMaxBrainPower = 9999;
 
     static bool MULTIPLAYER_ON;
     static const std::string LEVEL_PATH;
@@ -126,6 +143,32 @@ public:
     int updateHints(bool add, int n);
     bool isBadWord(const std::string& text) const;
 
+    // Lives. Slots are numbered 1 to kLifeSlots.
+    std::int64_t getLiveStatus(int slot) const;
+    void setLiveStatus(int slot, std::int64_t value);
+    int getNoOfLivesAvailable() const;
+    void lostALive();
+    void restoreALive();
+    // Frees at most one life that is due; the screens call it every 2 seconds.
+    void checkLives();
+    // The heart fill levels (0, 20, 30, 50, 75, 100), available lives first; a life that is due
+    // but not yet freed has no entry, so callers draw only a list of kLifeSlots entries.
+    std::vector<int> getLivesPercentage() const;
+    // Seconds for one life to come back; a stored period of 0 or less counts as the default.
+    int getLifePeriod() const;
+    // Seconds since the Unix epoch.
+    static std::int64_t getTimeInSecForLives();
+    // true: the challenge stored under "pending_invitaton_roomId" is declined 20 s from now (a
+    // second request for the same room keeps the first time); false: it is not.
+    void scheduleDeclineMatch(bool arm);
+
+    // Writes the match parameter map's rule keys of the members rule holds; other keys stay.
+    static void copyRulesFromJSONToValueMap(const rapidjson::Value& rule, engine::ValueMap& map);
+    // The player's standing, 0 to kMaxBrainPower.
+    int calculateBrainPower() const;
+    // A flat map as one JSON object (the cloud record); member order is not promised.
+    static std::string valueMapToJSONString(const engine::ValueMap& map);
+
     static long getCurrentTimeInSec();
     static long getTimeInMins();
     static std::tm getESTTime();
@@ -140,6 +183,8 @@ private:
     void flushNow();
     void writeUserDataNow();
     void writeAndFlush();
+    void askForLivesFullReminder(std::int64_t seconds) const;
+    void sendDecline(const std::string& roomId);
 
     bool soundEnabled_ = true;
     bool flushPending_ = false;

@@ -37,6 +37,7 @@ void installLinks() {
         .addToFriendsList = nullptr,
         .createHintsEarnedDialog = HintsEarnedDialog::createDialog,
         .createMPInvitationDialog = MPInvitationDialog::createDialog,
+        .scheduleHeartFullPush = [](int seconds) { PCScheduleHeartFullPush(seconds); },
     });
     WordHelperLinks::install({
         .progressChallenge = DailyChallenge::progressChallenge,

@@ -1,0 +1,11 @@
+// SettingKeys: the game's own keys in the engine's Settings, with the value each has when the
+// settings file does not give one. Deployments change these without a new build.
+#pragma once
+
+namespace settingkeys {
+
+// The match server's host, as "ws://" + host and "http://" + host; a port may follow the name.
+inline constexpr char MATCH_HOST[] = "match.host";
+inline constexpr char MATCH_HOST_DEFAULT[] = "localhost:8080";
+
+}  // namespace settingkeys
