@@ -27,6 +27,8 @@ inline constexpr char PENDING_INVITATION_ROOM_ID[] = "pending_invitaton_roomId";
 // Key-value store: passing values written by the host calls, read back by their reports.
 inline constexpr char VIDEO_TRIGGERED_BY[] = "videoTriggeredBy";
 inline constexpr char INTERSTITIAL_TRIGGERED_BY[] = "interstitialTriggeredBy";
+// How many hints the last rewarded video earned (int, 1 when never written).
+inline constexpr char HINTS_EARNED[] = "hints_earned";
 
 // Key-value store: the custom message of the host's game parameters, shown by VMessagePopup.
 inline constexpr char CM_TITLE_TEXT[] = "cmTitleText";

@@ -9,6 +9,7 @@
 #include "engine/EventListener.h"
 #include "engine/LayerColor.h"
 #include "engine/NineSliceSprite.h"
+#include "engine/Sprite.h"
 
 namespace {
 
@@ -90,6 +91,16 @@ bool VDialog::hide() {
     fadeOverlay(kHideTime, 0);
     game_->playSound(kCloseSound);
     return true;
+}
+
+engine::Sprite* VDialog::addButton(const std::string& frameName, const engine::Vec2& position,
+                                   int tag) {
+    engine::Sprite* button = engine::Sprite::createWithSpriteFrameName(frameName);
+    button->setPosition(position);
+    button->setTag(tag);
+    background_->addChild(button);
+    buttons_.pushBack(button);
+    return button;
 }
 
 void VDialog::fadeOverlay(float duration, std::uint8_t opacity) {

@@ -32,6 +32,7 @@ namespace engine {
 class EventListenerTouchOneByOne;
 class LayerColor;
 class NineSliceSprite;
+class Sprite;
 }  // namespace engine
 
 class VGame;
@@ -44,6 +45,9 @@ public:
     static constexpr const char* kBackgroundPicture = "dialog.png";
     static constexpr float kBackgroundWidth = 820;
     static constexpr float kBackgroundHeight = 1080;
+    // The close button most dialogs carry in a corner of their background, and its tag.
+    static constexpr const char* kClosePicture = "dialog-close.png";
+    static constexpr int kCloseTag = 0;
 
     void onEnter() override;
     void onExit() override;
@@ -83,6 +87,8 @@ protected:
         dialog->autorelease();
         return dialog;
     }
+    // A button of a sprite frame on the background, tested after the buttons added before it.
+    engine::Sprite* addButton(const std::string& frameName, const engine::Vec2& position, int tag);
     // Fades the overlay, replacing a fade still running, so the last dialog to start one decides
     // how dark the screen ends.
     void fadeOverlay(float duration, std::uint8_t opacity);
