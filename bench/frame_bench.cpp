@@ -32,7 +32,8 @@ Scene* busyScene() {
             node = Sprite::create("1f62c.png");
             node->setScale(0.15f);
         } else {
-            node = Label::createWithTTF("w" + std::to_string(i), "fonts/MuseoSansRounded-900.ttf", 20);
+            node =
+                Label::createWithTTF("w" + std::to_string(i), "fonts/MuseoSansRounded-900.ttf", 20);
         }
         node->setPosition(at);
         node->runAction(RepeatForever::create(RotateBy::create(1, 90)));

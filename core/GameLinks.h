@@ -25,8 +25,8 @@ struct GameLinks {
     std::function<engine::Scene*()> createFirstScene;
     // SocialHelper::saveUserDataToCloud.
     std::function<void()> saveUserDataToCloud;
-    // PCScheduleHeartFullPush: the lives-full reminder, in seconds from now.
-    std::function<void(int)> scheduleHeartFullPush;
+    // PCTrackEvent: a general analytics report.
+    std::function<void(const std::string& name, const std::string& body)> trackEvent;
 
     // PCGetPendingMPInvitation.
     std::function<std::string()> getPendingMPInvitation;
@@ -45,8 +45,8 @@ struct GameLinks {
                            const std::string& opponentId, const std::string& opponentName, int xp,
                            int icon)>
         createMPInvitationDialog;
-    // PCTrackEvent: a general analytics report.
-    std::function<void(const std::string& name, const std::string& body)> trackEvent;
+    // PCScheduleHeartFullPush: the lives-full reminder, in seconds from now.
+    std::function<void(int)> scheduleHeartFullPush;
 
     static const GameLinks& get();
     static void install(GameLinks links);

@@ -2,22 +2,33 @@
 
 #include <utility>
 
+#include "engine/AudioEngine.h"
+
 namespace {
 
-class SilentSoundPlayer : public SoundPlayer {
+// The engine's audio engine, whichever backend it has (SDL2_mixer on a desktop, the silent
+// frame-timed one headless).
+class EngineSoundPlayer : public SoundPlayer {
 public:
-    int play2d(const std::string&, bool, float) override { return nextId_++; }
-    void stop(int) override {}
-    void pauseAll() override {}
-    void resumeAll() override {}
-    void end() override {}
-
-private:
-    int nextId_ = 0;
+    int play2d(const std::string& path, bool loop, float volume) override {
+        return engine::AudioEngine::play2d(path, loop, volume);
+    }
+    void stop(int id) override { engine::AudioEngine::stop(id); }
+    void setFinishCallback(int id, std::function<void()> callback) override {
+        if (!callback) {
+            engine::AudioEngine::setFinishCallback(id, nullptr);
+            return;
+        }
+        engine::AudioEngine::setFinishCallback(
+            id, [callback = std::move(callback)](int, const std::string&) { callback(); });
+    }
+    void pauseAll() override { engine::AudioEngine::pauseAll(); }
+    void resumeAll() override { engine::AudioEngine::resumeAll(); }
+    void end() override { engine::AudioEngine::end(); }
 };
 
-SilentSoundPlayer s_silent;
-SoundPlayer* s_player = &s_silent;
+EngineSoundPlayer s_engine;
+SoundPlayer* s_player = &s_engine;
 
 }  // namespace
 
@@ -30,6 +41,6 @@ SoundPlayer* SoundPlayer::get() {
 }
 
 SoundPlayer* SoundPlayer::install(SoundPlayer* player) {
-    SoundPlayer* previous = std::exchange(s_player, player ? player : &s_silent);
-    return previous == &s_silent ? nullptr : previous;
+    SoundPlayer* previous = std::exchange(s_player, player ? player : &s_engine);
+    return previous == &s_engine ? nullptr : previous;
 }

@@ -1,7 +1,6 @@
 // SoundPlayer: the sound effects the game core starts and stops, behind a small interface so that
-// the core does not depend on the media layer. The engine's audio engine is installed as the
-// player at start-up; until then, and in tests that install nothing, a silent player hands out
-// ids and plays nothing.
+// tests can record what the game plays. Unless something else is installed, the player is the
+// engine's AudioEngine.
 //
 // Promises: get() never returns null. Thread rules: main thread only.
 #pragma once
@@ -26,7 +25,7 @@ public:
     virtual void end() = 0;
 
     static SoundPlayer* get();
-    // Does not take ownership; returns the player installed before. nullptr puts back the silent
-    // player.
+    // Does not take ownership; returns the player installed before. nullptr puts back the engine's
+    // audio engine.
     static SoundPlayer* install(SoundPlayer* player);
 };

@@ -14,7 +14,8 @@
 // - sendCustomEvent returns after every listener in the running scene has run.
 // - Lives: five slots, each kLifeAvailable or the lives-clock time (seconds, 64 bits) at which the
 //   life returns; every slot write requests the shared flush and posts "EVENT_LIVE_RESTORED". The
-//   lives-full reminder is asked of the host whenever the time the last life returns changes.
+//   lives-full reminder is asked of the host on every loss and after a restore that re-times the
+//   lives still to come, so it always names the time the last life is back.
 // - Each declined room gets its own announcement and decline request, 20 seconds after it was
 //   first declined, unless the challenge is accepted before that.
 // - Rule objects, brain power and the cloud record text never fail on bad data: members of the

@@ -4,6 +4,7 @@
 
 #include "core/GameKeys.h"
 #include "core/JsonText.h"
+#include "core/MatchKeys.h"
 #include "core/VGame.h"
 #include "engine/Log.h"
 #include "rapidjson/document.h"
@@ -27,28 +28,28 @@ struct RuleRow {
 // The rule members of stage definitions, special challenges and online rules, and the match
 // parameter map keys they become.
 constexpr RuleRow kRuleRows[] = {
-    {"scoreToWin", "rule_score_to_win", RuleKind::Integer},
-    {"scoreToWinBot", "rule_score_to_win_bot", RuleKind::Integer},
-    {"minL", "rule_min_l", RuleKind::Integer},
-    {"maxL", "rule_max_l", RuleKind::Integer},
-    {"minBotL", "rule_min_b_l", RuleKind::Integer},
-    {"maxBotL", "rule_max_b_l", RuleKind::Integer},
-    {"turns", "rule_max_turns", RuleKind::Integer},
-    {"minTurns", "rule_min_turns", RuleKind::Integer},
-    {"time", "rule_time", RuleKind::Integer},
-    {"startingL", "game_starting_letter", RuleKind::Text},
-    {"ruleText", "rule_text", RuleKind::Text},
-    {"strictStartL", "strict_start_l", RuleKind::TextList},
-    {"strictStartLBot", "strict_start_l_bot", RuleKind::TextList},
-    {"excludeLS", "rule_exclude_letters", RuleKind::TextList},
-    {"excludeLSBot", "rule_exclude_letters_bot", RuleKind::TextList},
-    {"notEndLS", "rule_not_ends", RuleKind::TextList},
-    {"notEndLSBot", "rule_not_ends_bot", RuleKind::TextList},
-    {"strictEnd", "rule_strinct_ends", RuleKind::TextList},
-    {"strictEndBot", "rule_strinct_ends_bot", RuleKind::TextList},
-    {"flavourText", "flavour_texts", RuleKind::TextList},
-    {"excludeRandLS", "rule_exclude_rand_letters", RuleKind::Integer},
-    {"randStartL", "rule_rand_start_l", RuleKind::Present},
+    {"scoreToWin", matchkeys::RULE_SCORE_TO_WIN, RuleKind::Integer},
+    {"scoreToWinBot", matchkeys::RULE_SCORE_TO_WIN_BOT, RuleKind::Integer},
+    {"minL", matchkeys::RULE_MIN_L, RuleKind::Integer},
+    {"maxL", matchkeys::RULE_MAX_L, RuleKind::Integer},
+    {"minBotL", matchkeys::RULE_MIN_B_L, RuleKind::Integer},
+    {"maxBotL", matchkeys::RULE_MAX_B_L, RuleKind::Integer},
+    {"turns", matchkeys::RULE_MAX_TURNS, RuleKind::Integer},
+    {"minTurns", matchkeys::RULE_MIN_TURNS, RuleKind::Integer},
+    {"time", matchkeys::RULE_TIME, RuleKind::Integer},
+    {"startingL", matchkeys::GAME_STARTING_LETTER, RuleKind::Text},
+    {"ruleText", matchkeys::RULE_TEXT, RuleKind::Text},
+    {"strictStartL", matchkeys::STRICT_START_L, RuleKind::TextList},
+    {"strictStartLBot", matchkeys::STRICT_START_L_BOT, RuleKind::TextList},
+    {"excludeLS", matchkeys::RULE_EXCLUDE_LETTERS, RuleKind::TextList},
+    {"excludeLSBot", matchkeys::RULE_EXCLUDE_LETTERS_BOT, RuleKind::TextList},
+    {"notEndLS", matchkeys::RULE_NOT_ENDS, RuleKind::TextList},
+    {"notEndLSBot", matchkeys::RULE_NOT_ENDS_BOT, RuleKind::TextList},
+    {"strictEnd", matchkeys::RULE_STRINCT_ENDS, RuleKind::TextList},
+    {"strictEndBot", matchkeys::RULE_STRINCT_ENDS_BOT, RuleKind::TextList},
+    {"flavourText", matchkeys::FLAVOUR_TEXTS, RuleKind::TextList},
+    {"excludeRandLS", matchkeys::RULE_EXCLUDE_RAND_LETTERS, RuleKind::Integer},
+    {"randStartL", matchkeys::RULE_RAND_START_L, RuleKind::Present},
 };
 
 std::string text(const rapidjson::Value& value) {

@@ -21,10 +21,6 @@ engine::EventDispatcher* dispatcher() {
     return engine::Director::getInstance()->getEventDispatcher();
 }
 
-// Frees the lives that are due. VGame::checkLives arrives with the lives clock; until then there
-// is nothing to free.
-void checkLives(VGame* game) {}
-
 // A member of the pending invitation, as text; false when it is missing or not a text.
 bool readText(const rapidjson::Value& object, const char* name, std::string& out) {
     const auto member = object.FindMember(name);
@@ -65,8 +61,8 @@ void VLayer::onEnter() {
     addTouchListener();
     bus_.attach(root_, [this](const std::string& name) { onBusEvent(name); });
     addBackKeyListener();
-    checkLives(game_);
-    schedule([this](float) { checkLives(game_); }, kLivesCheckInterval, kLivesCheckKey);
+    game_->checkLives();
+    schedule([this](float) { game_->checkLives(); }, kLivesCheckInterval, kLivesCheckKey);
 }
 
 void VLayer::onExit() {

@@ -5,13 +5,11 @@
 #include "engine/EventListener.h"
 #include "engine/FontCache.h"
 #include "engine/SoftKeyboard.h"
-#include "engine/Utf8.h"
 
 namespace engine {
 
 namespace {
 
-constexpr char kLineFeed = '\n';
 constexpr float kDefaultFontSize = 24;
 constexpr float kTextInset = 8;
 
@@ -49,9 +47,7 @@ EditBox::~EditBox() {
 }
 
 void EditBox::refresh() {
-    const bool empty = text_.empty();
-    label_->setString(empty ? placeholder_ : text_);
-    label_->setTextColor(empty ? placeholderColor_ : fontColor_);
+    input_.showOn(label_);
     const bool editing = isEditing();
     if (pressed_) {
         pressed_->setVisible(editing);
@@ -60,12 +56,12 @@ void EditBox::refresh() {
 }
 
 void EditBox::setText(const std::string& text) {
-    text_ = maxLength_ > 0 ? utf8::prefix(text, maxLength_) : text;
+    input_.setText(text);
     refresh();
 }
 
 void EditBox::setPlaceHolder(const std::string& placeholder) {
-    placeholder_ = placeholder;
+    input_.setPlaceholder(placeholder);
     refresh();
 }
 
@@ -74,12 +70,12 @@ void EditBox::setFont(const std::string& fontFile, float fontSize) {
 }
 
 void EditBox::setFontColor(const Color4B& color) {
-    fontColor_ = color;
+    input_.setTextColor(color);
     refresh();
 }
 
 void EditBox::setPlaceholderFontColor(const Color4B& color) {
-    placeholderColor_ = color;
+    input_.setPlaceholderColor(color);
     refresh();
 }
 
@@ -106,28 +102,23 @@ void EditBox::didDetachWithIME() {
 }
 
 void EditBox::insertText(const std::string& text) {
-    const std::size_t lineFeed = text.find(kLineFeed);
-    std::string inserted = text.substr(0, lineFeed);
-    if (maxLength_ > 0) {
-        const std::size_t have = utf8::length(text_);
-        inserted = have >= maxLength_ ? std::string() : utf8::prefix(inserted, maxLength_ - have);
-    }
+    const std::string inserted = input_.fitting(text);
     if (!inserted.empty()) {
-        text_ += inserted;
+        input_.append(inserted);
         refresh();
-        if (delegate_) delegate_->editBoxTextChanged(this, text_);
+        if (delegate_) delegate_->editBoxTextChanged(this, input_.getText());
     }
-    if (lineFeed != std::string::npos) {
+    if (text.find(InputText::kLineFeed) != std::string::npos) {
         if (delegate_) delegate_->editBoxReturn(this);
         closeKeyboard();
     }
 }
 
 void EditBox::deleteBackward() {
-    if (text_.empty()) return;
-    text_.erase(text_.size() - utf8::lastLetter(text_).size());
+    if (input_.getText().empty()) return;
+    input_.removeLastLetter();
     refresh();
-    if (delegate_) delegate_->editBoxTextChanged(this, text_);
+    if (delegate_) delegate_->editBoxTextChanged(this, input_.getText());
 }
 
 void EditBox::onEnter() {

@@ -10,6 +10,7 @@
 
 #include "engine/EditBoxDelegate.h"
 #include "engine/ImeDelegate.h"
+#include "engine/InputText.h"
 #include "engine/Label.h"
 #include "engine/NineSliceSprite.h"
 
@@ -22,13 +23,13 @@ public:
     ~EditBox() override;
 
     void setText(const std::string& text);
-    const std::string& getText() const { return text_; }
+    const std::string& getText() const { return input_.getText(); }
     void setPlaceHolder(const std::string& placeholder);
     void setFont(const std::string& fontFile, float fontSize);
     void setFontColor(const Color4B& color);
     void setPlaceholderFontColor(const Color4B& color);
-    void setMaxLength(std::size_t letters) { maxLength_ = letters; }
-    std::size_t getMaxLength() const { return maxLength_; }
+    void setMaxLength(std::size_t letters) { input_.setMaxLength(letters); }
+    std::size_t getMaxLength() const { return input_.getMaxLength(); }
     void setDelegate(EditBoxDelegate* delegate) { delegate_ = delegate; }
     Label* getLabel() const { return label_; }
 
@@ -51,11 +52,7 @@ private:
     NineSliceSprite* normal_ = nullptr;
     NineSliceSprite* pressed_ = nullptr;
     Label* label_ = nullptr;
-    std::string text_;
-    std::string placeholder_;
-    Color4B fontColor_ = Color4B::WHITE;
-    Color4B placeholderColor_{127, 127, 127, 255};
-    std::size_t maxLength_ = 0;
+    InputText input_;
     EditBoxDelegate* delegate_ = nullptr;
 };
 

@@ -1,20 +1,13 @@
 #include "engine/TextField.h"
 
 #include "engine/SoftKeyboard.h"
-#include "engine/Utf8.h"
 
 namespace engine {
-
-namespace {
-
-constexpr char kLineFeed = '\n';
-
-}  // namespace
 
 TextField* TextField::create(const std::string& placeholder, const std::string& fontFile,
                              float fontSize) {
     auto* field = initAndAutorelease(new TextField());
-    field->placeholder_ = placeholder;
+    field->input_.setPlaceholder(placeholder);
     field->label_ = Label::createWithTTF("", fontFile, fontSize);
     field->label_->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
     field->addChild(field->label_);
@@ -28,29 +21,27 @@ TextField::~TextField() {
 }
 
 void TextField::refresh() {
-    const bool empty = text_.empty();
-    label_->setString(empty ? placeholder_ : text_);
-    label_->setTextColor(empty ? placeholderColor_ : textColor_);
+    input_.showOn(label_);
     setContentSize(label_->getContentSize());
 }
 
 void TextField::setString(const std::string& text) {
-    text_ = maxLength_ > 0 ? utf8::prefix(text, maxLength_) : text;
+    input_.setText(text);
     refresh();
 }
 
 void TextField::setPlaceHolder(const std::string& placeholder) {
-    placeholder_ = placeholder;
+    input_.setPlaceholder(placeholder);
     refresh();
 }
 
 void TextField::setPlaceHolderColor(const Color4B& color) {
-    placeholderColor_ = color;
+    input_.setPlaceholderColor(color);
     refresh();
 }
 
 void TextField::setTextColor(const Color4B& color) {
-    textColor_ = color;
+    input_.setTextColor(color);
     refresh();
 }
 
@@ -76,24 +67,19 @@ bool TextField::canDetachWithIME() {
 
 void TextField::insertText(const std::string& text) {
     if (delegate_ && delegate_->onTextFieldInsertText(this, text.c_str(), text.size())) return;
-    const std::size_t lineFeed = text.find(kLineFeed);
-    std::string inserted = text.substr(0, lineFeed);
-    if (maxLength_ > 0) {
-        const std::size_t have = utf8::length(text_);
-        inserted = have >= maxLength_ ? std::string() : utf8::prefix(inserted, maxLength_ - have);
-    }
+    const std::string inserted = input_.fitting(text);
     if (!inserted.empty()) {
-        text_ += inserted;
+        input_.append(inserted);
         refresh();
     }
-    if (lineFeed != std::string::npos) detachWithIME();
+    if (text.find(InputText::kLineFeed) != std::string::npos) detachWithIME();
 }
 
 void TextField::deleteBackward() {
-    if (text_.empty()) return;
-    const std::string last = utf8::lastLetter(text_);
+    const std::string last = input_.lastLetter();
+    if (last.empty()) return;
     if (delegate_ && delegate_->onTextFieldDeleteBackward(this, last.c_str(), last.size())) return;
-    text_.erase(text_.size() - last.size());
+    input_.removeLastLetter();
     refresh();
 }
 

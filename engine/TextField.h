@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/ImeDelegate.h"
+#include "engine/InputText.h"
 #include "engine/Label.h"
 #include "engine/TextFieldDelegate.h"
 
@@ -21,13 +22,13 @@ public:
     ~TextField() override;
 
     void setString(const std::string& text);
-    const std::string& getString() const { return text_; }
+    const std::string& getString() const { return input_.getText(); }
     void setPlaceHolder(const std::string& placeholder);
-    const std::string& getPlaceHolder() const { return placeholder_; }
+    const std::string& getPlaceHolder() const { return input_.getPlaceholder(); }
     void setPlaceHolderColor(const Color4B& color);
     void setTextColor(const Color4B& color);
-    void setMaxLength(std::size_t letters) { maxLength_ = letters; }
-    std::size_t getMaxLength() const { return maxLength_; }
+    void setMaxLength(std::size_t letters) { input_.setMaxLength(letters); }
+    std::size_t getMaxLength() const { return input_.getMaxLength(); }
     void setDelegate(TextFieldDelegate* delegate) { delegate_ = delegate; }
     TextFieldDelegate* getDelegate() const { return delegate_; }
     Label* getLabel() const { return label_; }
@@ -48,11 +49,7 @@ private:
     void refresh();
 
     Label* label_ = nullptr;
-    std::string text_;
-    std::string placeholder_;
-    Color4B textColor_ = Color4B::WHITE;
-    Color4B placeholderColor_{127, 127, 127, 255};
-    std::size_t maxLength_ = 0;
+    InputText input_;
     TextFieldDelegate* delegate_ = nullptr;
 };
 

@@ -419,7 +419,7 @@ void VKeyboard::onEnter() {
     touchListener_->onTouchMoved = [this](engine::Touch* t, engine::Event*) { onTouchMoved(t); };
     touchListener_->onTouchEnded = [this](engine::Touch* t, engine::Event*) { onTouchEnded(t); };
     touchListener_->onTouchCancelled = [this](engine::Touch* t, engine::Event*) {
-        onTouchEnded(t);
+        onTouchCancelled(t);
     };
     engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(
         touchListener_, kTouchPriority, this);
@@ -776,6 +776,19 @@ void VKeyboard::onTouchEnded(engine::Touch* touch) {
         }
     } else if (node == inputLine_) {
         inputLine_->handleTochEvent(EditableLabel::kTouchUp, world);
+    }
+}
+
+// A cancelled touch lets go of what it held but presses nothing.
+void VKeyboard::onTouchCancelled(engine::Touch* touch) {
+    engine::Node* node = std::exchange(touchedNode_, nullptr);
+    keyPop_->setVisible(false);
+    if (node == backspace_) {
+        backspace_->setSpriteFrame(kBackspacePicture);
+        unschedule(kBackspaceKey);
+        holdTime_ = 0;
+    } else if (node == inputLine_) {
+        inputLine_->handleTochEvent(EditableLabel::kTouchUp, touch->getLocation());
     }
 }
 

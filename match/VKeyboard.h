@@ -185,6 +185,7 @@ private:
     bool onTouchBegan(engine::Touch* touch);
     void onTouchMoved(engine::Touch* touch);
     void onTouchEnded(engine::Touch* touch);
+    void onTouchCancelled(engine::Touch* touch);
     engine::Node* touchableAt(const engine::Vec2& world) const;
     engine::Node* emojiAt(const engine::Vec2& world) const;
     void handleKeyTouchBegin(engine::Sprite* key);

@@ -33,7 +33,8 @@ void installLinks() {
         .getPlatform = [] { return PCGetPlatform(); },
         .createFirstScene = [] { return SplashScene::createScene(); },
         .saveUserDataToCloud = [] { SocialHelper::getInstance()->saveUserDataToCloud(); },
-        .scheduleHeartFullPush = [](int seconds) { PCScheduleHeartFullPush(seconds); },
+        .trackEvent = [](const std::string& name,
+                         const std::string& body) { PCTrackEvent(name.c_str(), body.c_str()); },
         .getPendingMPInvitation = PCGetPendingMPInvitation,
         .getTimeStamp = PCGetTimeStamp,
         .trackEventDDNA = PCTrackEventDDNA,
@@ -42,8 +43,7 @@ void installLinks() {
         .addToFriendsList = nullptr,
         .createHintsEarnedDialog = HintsEarnedDialog::createDialog,
         .createMPInvitationDialog = MPInvitationDialog::createDialog,
-        .trackEvent = [](const std::string& name,
-                         const std::string& body) { PCTrackEvent(name.c_str(), body.c_str()); },
+        .scheduleHeartFullPush = [](int seconds) { PCScheduleHeartFullPush(seconds); },
     });
     WordHelperLinks::install({
         .progressChallenge = DailyChallenge::progressChallenge,

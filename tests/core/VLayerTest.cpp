@@ -131,6 +131,19 @@ TEST_F(Screens, LeavingTheSceneTakesTheListenersAndTheLivesCheckAlong) {
     EXPECT_EQ(dispatcher->listenerCount(), listenersAway + 3);
 }
 
+TEST_F(Screens, ARunningScreenFreesADueLifeAtItsNextCheck) {
+    VGame* game = VGame::getInstance();
+    game->lostALive();
+    std::int64_t due = 0;
+    for (int slot = 1; slot <= VGame::kLifeSlots; ++slot)
+        if (game->getLiveStatus(slot) != VGame::kLifeAvailable) due = game->getLiveStatus(slot);
+    ASSERT_EQ(game->getNoOfLivesAvailable(), VGame::kLifeSlots - 1);
+
+    harness_.setClockMs(due * 1000);
+    harness_.advance(VLayer::kLivesCheckInterval);
+    EXPECT_EQ(game->getNoOfLivesAvailable(), VGame::kLifeSlots);
+}
+
 TEST_F(Screens, NewHintEarnedOpensTheHintsDialogOverTheOneShown) {
     showDialog("first");
     TestDialog* hints = nullptr;

@@ -27,10 +27,13 @@ protected:
         Director::destroyInstance();
     }
     void advance(float seconds) {
-        for (float t = 0; t < seconds - kFrame / 2; t += kFrame) Director::getInstance()->tick(kFrame);
+        for (float t = 0; t < seconds - kFrame / 2; t += kFrame)
+            Director::getInstance()->tick(kFrame);
     }
     std::vector<int> finished;
-    AudioEngine::FinishCallback record = [this](int id, const std::string&) { finished.push_back(id); };
+    AudioEngine::FinishCallback record = [this](int id, const std::string&) {
+        finished.push_back(id);
+    };
 };
 
 TEST_F(AudioEngineTest, MissingFileFinishesAfterTheDefaultLengthOfFrameTime) {

@@ -8,6 +8,7 @@
 #include "engine/ApplicationDelegate.h"
 #include "engine/Device.h"
 #include "engine/Director.h"
+#include "engine/EditBox.h"
 #include "engine/EventDispatcher.h"
 #include "engine/EventListener.h"
 #include "engine/RecordingDeviceServices.h"
@@ -50,7 +51,9 @@ protected:
 struct Gatekeeper : TextFieldDelegate {
     bool refuseAttach = false, refuseInsert = false, refuseDelete = false;
     std::vector<std::string> asked;
-    bool onTextFieldAttachWithIME(TextField*) override { return asked.push_back("attach"), refuseAttach; }
+    bool onTextFieldAttachWithIME(TextField*) override {
+        return asked.push_back("attach"), refuseAttach;
+    }
     bool onTextFieldDetachWithIME(TextField*) override { return asked.push_back("detach"), false; }
     bool onTextFieldInsertText(TextField*, const char* text, std::size_t) override {
         return asked.push_back(std::string("insert ") + text), refuseInsert;
@@ -108,7 +111,8 @@ TEST_F(InteractiveNodesTest, ScrollViewPassesTapsOnAndDragsScroll) {
     auto* listener = EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(true);
     listener->onTouchBegan = [button](Touch* t, Event*) {
-        return Rect(Vec2::ZERO, button->getContentSize()).containsPoint(button->convertTouchToNodeSpace(t));
+        return Rect(Vec2::ZERO, button->getContentSize())
+            .containsPoint(button->convertTouchToNodeSpace(t));
     };
     listener->onTouchEnded = [&taps](Touch*, Event*) { ++taps; };
     director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, button);
@@ -137,7 +141,8 @@ TEST_F(InteractiveNodesTest, ScrollViewPassesTapsOnAndDragsScroll) {
 }
 
 TEST_F(InteractiveNodesTest, SkeletonCompletesAfterItsCatalogueDuration) {
-    SkeletonNode* hero = SkeletonNode::createWithFile("anim/cat/skeleton.json", "anim/cat/skeleton.atlas");
+    SkeletonNode* hero =
+        SkeletonNode::createWithFile("anim/cat/skeleton.json", "anim/cat/skeleton.atlas");
     scene->addChild(hero);
     std::vector<std::string> done;
     hero->setCompleteListener([&](int track, const std::string& name) { done.push_back(name); });
@@ -158,11 +163,12 @@ TEST_F(InteractiveNodesTest, SkeletonCompletesAfterItsCatalogueDuration) {
 }
 
 TEST_F(InteractiveNodesTest, AnimateStepsThroughTheFramesAndEndsOnTheLast) {
-    Animation* animation = Animation::createFromCatalog("hard-badge");
-    ASSERT_NE(animation, nullptr);
+    // Held here: the action lets its animation go when it ends.
+    RefPtr<Animation> animation = Animation::createFromCatalog("hard-badge");
+    ASSERT_TRUE(animation);
     Sprite* sprite = Sprite::create();
     scene->addChild(sprite);
-    sprite->runAction(Animate::create(animation));
+    sprite->runAction(Animate::create(animation.get()));
     const auto& frames = animation->getFrames();
     director()->tick(kFrame);
     EXPECT_EQ(sprite->getSpriteFrame(), frames[0].get());
@@ -177,15 +183,19 @@ TEST_F(InteractiveNodesTest, WebViewHandsInterfaceLinksToTheGame) {
     scene->addChild(web);
     web->setJavascriptInterfaceScheme("http");
     std::vector<std::string> events;
-    web->setOnDidFinishLoading([&](WebView*, const std::string& url) { events.push_back("done " + url); });
-    web->setOnDidFailLoading([&](WebView*, const std::string& url) { events.push_back("fail " + url); });
-    web->setOnJSCallback([&](WebView*, const std::string& url) { events.push_back("game " + url); });
+    web->setOnDidFinishLoading(
+        [&](WebView*, const std::string& url) { events.push_back("done " + url); });
+    web->setOnDidFailLoading(
+        [&](WebView*, const std::string& url) { events.push_back("fail " + url); });
+    web->setOnJSCallback(
+        [&](WebView*, const std::string& url) { events.push_back("game " + url); });
     web->loadURL("https://example.org/terms");
     web->followLink("http://accept");
     web->loadURL("not an address");
     director()->tick(kFrame);
-    EXPECT_EQ(events, (std::vector<std::string>{"game http://accept", "done https://example.org/terms",
-                                                "fail not an address"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"game http://accept", "done https://example.org/terms",
+                                        "fail not an address"}));
     web->loadURL("https://example.org/late");
     web->removeFromParent();
     advance(0.1f);  // the view is gone: no report reaches it
@@ -199,7 +209,8 @@ TEST_F(InteractiveNodesTest, DeviceRequestsReachTheRecordingStandIn) {
     Device::openURL("https://example.org");
     Device::showMessageBox("Body", "Title");
     std::vector<bool> captured;
-    Device::captureScreen([&](bool ok, const std::string&) { captured.push_back(ok); }, "/tmp/wg-shot.png");
+    Device::captureScreen([&](bool ok, const std::string&) { captured.push_back(ok); },
+                          "/tmp/wg-shot.png");
     EXPECT_TRUE(captured.empty());
     director()->tick(kFrame);
     EXPECT_EQ(captured, std::vector<bool>{true});
@@ -229,6 +240,41 @@ TEST_F(InteractiveNodesTest, LifecycleEventsReachTheDelegateOnceEach) {
     app.enterForeground();
     EXPECT_EQ(delegate.heard, (std::vector<std::string>{"launched", "background", "foreground"}));
     app.reset();
+}
+
+}  // namespace
+
+namespace {
+
+struct EditWatcher : engine::EditBoxDelegate {
+    std::vector<std::string> heard;
+    void editBoxEditingDidBegin(engine::EditBox*) override { heard.push_back("begin"); }
+    void editBoxEditingDidEnd(engine::EditBox*) override { heard.push_back("end"); }
+    void editBoxTextChanged(engine::EditBox*, const std::string& text) override {
+        heard.push_back("text " + text);
+    }
+    void editBoxReturn(engine::EditBox*) override { heard.push_back("return"); }
+};
+
+TEST_F(InteractiveNodesTest, EditBoxOpensOnATapAndEndsOnReturn) {
+    engine::EditBox* box = engine::EditBox::create(engine::Size(150, 90), "input_round2.png");
+    box->setPosition(400, 640);
+    box->setMaxLength(2);
+    scene->addChild(box);
+    EditWatcher watcher;
+    box->setDelegate(&watcher);
+    director()->tick(kFrame);
+    auto* events = director()->getEventDispatcher();
+    events->dispatchTouchBegan(0, engine::Vec2(400, 640));
+    events->dispatchTouchEnded(0, engine::Vec2(400, 640));
+    ASSERT_TRUE(box->isEditing());
+    engine::SoftKeyboard::instance().insertText("ab7");
+    engine::SoftKeyboard::instance().deleteBackward();
+    engine::SoftKeyboard::instance().insertText("\n");
+    EXPECT_FALSE(box->isEditing());
+    EXPECT_EQ(box->getText(), "a");
+    EXPECT_EQ(watcher.heard,
+              (std::vector<std::string>{"begin", "text ab", "text a", "return", "end"}));
 }
 
 }  // namespace

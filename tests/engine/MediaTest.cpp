@@ -26,6 +26,8 @@ const char* const kBold = "fonts/MuseoSansRounded-1000.ttf";
 class MediaTest : public ::testing::Test {
 protected:
     void TearDown() override {
+        // Nothing here ticks a frame, so the objects made by create() wait in the pool.
+        AutoreleasePool::instance().drain();
         TextureCache::destroyInstance();
         SpriteFrameCache::destroyInstance();
         Director::destroyInstance();
@@ -151,8 +153,9 @@ TEST_F(MediaTest, SheetFramesComeFromThePropertyList) {
     SpriteFrame* right = frames->getSpriteFrameByName("right.png");
     EXPECT_FALSE(right->getTexture()->isPlaceholder());
     const Vec2 uv = right->texCoordAt(0.5f, 0.5f);
-    EXPECT_EQ(right->getTexture()->getPixel(static_cast<int>(uv.x * 64), static_cast<int>(uv.y * 32)),
-              Color4B(0, 0, 255, 255));
+    EXPECT_EQ(
+        right->getTexture()->getPixel(static_cast<int>(uv.x * 64), static_cast<int>(uv.y * 32)),
+        Color4B(0, 0, 255, 255));
 }
 
 TEST_F(MediaTest, AsyncLoadsCallBackOncePerRequestOnTheMainThread) {
@@ -182,7 +185,8 @@ TEST_F(MediaTest, AsyncLoadsCallBackOncePerRequestOnTheMainThread) {
             if (std::this_thread::get_id() != mainThread) ++offMain;
             if (!texture || texture->isPlaceholder()) ++placeholders;
         });
-    for (int frame = 0; TextureCache::getInstance()->getPendingCount() > 0 && frame < 100000; ++frame) {
+    for (int frame = 0; TextureCache::getInstance()->getPendingCount() > 0 && frame < 100000;
+         ++frame) {
         MainThreadQueue::instance().drain();
         std::this_thread::yield();
     }
