@@ -156,7 +156,9 @@ TEST_F(GameSceneTurns, RandomExcludedLettersAreDrawnAnewEveryTurnAndNeverRunOut)
             playWord(3);
             ASSERT_TRUE(waitForPlayersTurn());
         }
-        if (c.count == 3) EXPECT_GT(seen.size(), 3u) << "the letters are drawn again each turn";
+        if (c.count == 3) {
+            EXPECT_GT(seen.size(), 3u) << "the letters are drawn again each turn";
+        }
         TearDown();
         SetUp();
     }

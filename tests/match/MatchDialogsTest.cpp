@@ -79,7 +79,9 @@ TEST_F(MatchDialogs, EachAnswerPostsItsEventOnceHiddenAndClearsTheFlagWhenLeavin
         EXPECT_EQ(scene_->getOverlay()->getChildren().size(), 0u);
         const bool left = !c.posted.empty() && c.kind != Kind::LAST_CHANCE;
         EXPECT_EQ(storedFlag(online ? keys::MP_STARTED : keys::SP_STARTED), !left);
-        if (left) EXPECT_GT(engine::UserDefault::getInstance()->getFlushCount(), flushes);
+        if (left) {
+            EXPECT_GT(engine::UserDefault::getInstance()->getFlushCount(), flushes);
+        }
         TearDown();
         SetUp();
     }
