@@ -298,6 +298,8 @@ int playMatch(Options o) {
     GameStart::shutdown();
     engine::Director::destroyInstance();
     JNIHelper::setHost(nullptr);
+    // The audio engine outlives the window, so the last of SDL goes only now.
+    SDL_Quit();
     return resultsFrames >= 0 || !o.autoplay ? 0 : 1;
 }
 

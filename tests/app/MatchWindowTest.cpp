@@ -19,9 +19,12 @@ TEST(MatchWindowTest, StoryStageIsPlayedToItsEndByClicks) {
     enginetest::TempFolder dir;
     const std::string shots = dir / "shots", log = dir / "log", data = dir / "data";
     std::ostringstream command;
-    command << "XDG_DATA_HOME=" << data << " xvfb-run -a -s '-screen 0 800x900x24' "
-            << WG_WORDCHAIN_EXE << " --story 1 --stage 2 --autoplay --shots " << shots << " >"
-            << log << " 2>&1";
+    // No sound device is needed to play by clicks. The X client libraries SDL loads keep a few
+    // allocations to the end of the process, which a sanitizer build would report as leaks; the
+    // game's own code is checked for leaks by the tests that play the same matches headless.
+    command << "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 XDG_DATA_HOME=" << data
+            << " xvfb-run -a -s '-screen 0 800x900x24' " << WG_WORDCHAIN_EXE
+            << " --story 1 --stage 2 --autoplay --shots " << shots << " >" << log << " 2>&1";
     const int status = std::system(command.str().c_str());
     std::ifstream in(log);
     const std::string output((std::istreambuf_iterator<char>(in)), {});
