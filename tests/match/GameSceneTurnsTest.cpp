@@ -98,6 +98,32 @@ TEST_F(NewPlayer, FirstStageTutorialGuidesTheFirstTwoTurns) {
     EXPECT_EQ(scene_->getOpponentTurns(), 2);
 }
 
+TEST_F(NewPlayer, FlavourTutorialComesBeforeTheFirstLineAndCompletesOnce) {
+    VGame* game = VGame::getInstance();
+    game->setCurrentLevelIndex(3);
+    ValueMap map = with(singlePlayerMap(), matchkeys::GAME_CREATOR, Value(false));
+    map[matchkeys::FLAVOUR_TEXTS] = texts({"Hi"});
+    start(map);
+    ASSERT_EQ(scene_->getTutorialMode(), GameScene::kFlavourTutorial);
+    ASSERT_TRUE(harness_->advanceUntil(
+        [this] { return harness_->findByName(GameScene::kTutorialOkName); }, 3));
+    EXPECT_FALSE(scene_->getCloseButton()->isVisible());
+    EXPECT_GT(scene_->getOverlay()->getPositionY(), 0);
+    EXPECT_FALSE(keyboard()->getGreyOverlay()->isVisible())
+        << "the keyboard is shown to the player";
+    EXPECT_TRUE(scene_->getOpponentBubbles().empty());
+
+    harness_->tap(harness_->findByName(GameScene::kTutorialOkName));
+    EXPECT_TRUE(scene_->getCloseButton()->isVisible());
+    EXPECT_EQ(scene_->getOverlay()->getPositionY(), 0);
+    EXPECT_TRUE(keyboard()->getGreyOverlay()->isVisible());
+    EXPECT_FALSE(game->pendingTutorial(TUTORIAL_SP_2));
+    ASSERT_EQ(scene_->getOpponentBubbles().size(), 1u);
+    EXPECT_EQ(bubbleText(scene_->getOpponentBubbles()[0].get()), "Hi");
+    harness_->advance(2);
+    EXPECT_EQ(scene_->getOpponentTurns(), 1);
+}
+
 TEST_F(GameSceneTurns, FlavourLinesShowWithTheirPausesThenTheComputerPlays) {
     start(with(with(singlePlayerMap(), matchkeys::GAME_CREATOR, Value(false)),
                matchkeys::FLAVOUR_TEXTS,

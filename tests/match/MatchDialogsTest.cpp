@@ -51,7 +51,9 @@ TEST_F(MatchDialogs, EachAnswerPostsItsEventOnceHiddenAndClearsTheFlagWhenLeavin
         {"stage leave", Kind::SP_EXIT, SPExitDialog::kLeaveTag, {events::EVENT_SP_EXIT}},
         {"stage back key", Kind::SP_EXIT, kBack, {}},
         {"last chance close", Kind::LAST_CHANCE, 0, {events::EVENT_SKIP_LAST_CHANCE}},
-        {"last chance lose a life", Kind::LAST_CHANCE, LastChanceDialog::kDeclineTag,
+        {"last chance lose a life",
+         Kind::LAST_CHANCE,
+         LastChanceDialog::kDeclineTag,
          {events::EVENT_SKIP_LAST_CHANCE}},
         {"last chance back key", Kind::LAST_CHANCE, kBack, {events::EVENT_SKIP_LAST_CHANCE}},
     };
@@ -60,9 +62,11 @@ TEST_F(MatchDialogs, EachAnswerPostsItsEventOnceHiddenAndClearsTheFlagWhenLeavin
         const bool online = c.kind == Kind::EXIT_GAME;
         start(online ? onlineMap(true, 2) : singlePlayerMap(60, 60));
         engine::LayerColor* overlay = scene_->getOverlay();
-        VDialog* dialog = c.kind == Kind::EXIT_GAME ? static_cast<VDialog*>(ExitGameDialog::createDialog(overlay))
-                          : c.kind == Kind::SP_EXIT ? static_cast<VDialog*>(SPExitDialog::createDialog(overlay))
-                                                    : static_cast<VDialog*>(LastChanceDialog::createDialog(overlay));
+        VDialog* dialog = c.kind == Kind::EXIT_GAME
+                              ? static_cast<VDialog*>(ExitGameDialog::createDialog(overlay))
+                          : c.kind == Kind::SP_EXIT
+                              ? static_cast<VDialog*>(SPExitDialog::createDialog(overlay))
+                              : static_cast<VDialog*>(LastChanceDialog::createDialog(overlay));
         ASSERT_NE(dialog, nullptr);
         dialog->show();
         harness_->advance(0.3f);
@@ -96,7 +100,8 @@ TEST_F(MatchDialogs, LastChanceCountsOnlyAVideoItStarted) {
     EXPECT_EQ(hostCalls("showRewardVideo"), std::vector<std::string>{"DEEPLINK"});
     EXPECT_TRUE(dialog->isShown()) << "the offer stays up while the video plays";
 
-    engine::UserDefault::getInstance()->setStringForKey(keys::VIDEO_TRIGGERED_BY, "FREE_AUTOCOMPLETE");
+    engine::UserDefault::getInstance()->setStringForKey(keys::VIDEO_TRIGGERED_BY,
+                                                        "FREE_AUTOCOMPLETE");
     post(events::EVENT_VIDEO_COMPLETED);
     harness_->advance(0.3f);
     EXPECT_TRUE(dialog->isShown());
@@ -263,17 +268,19 @@ TEST_F(MatchDialogs, HintUseIsReportedWithTheMatchKind) {
         bool online;
         const char* body;
     };
-    for (const Case c :
-         {Case{false, "{\"location\":\"STORY_MODE\",\"characterName\":\"Duzo\","
-                      "\"stageDifficulty\":\"NORMAL\",\"stageNumber\":2}"},
-          Case{true, "{\"location\":\"MULTIPLAYER\",\"characterName\":\"MULTIPLAYER\","
-                     "\"stageDifficulty\":\"NORMAL\",\"stageNumber\":0}"}}) {
+    for (const Case c : {Case{false,
+                              "{\"location\":\"STORY_MODE\",\"characterName\":\"Duzo\","
+                              "\"stageDifficulty\":\"NORMAL\",\"stageNumber\":2}"},
+                         Case{true,
+                              "{\"location\":\"MULTIPLAYER\",\"characterName\":\"MULTIPLAYER\","
+                              "\"stageDifficulty\":\"NORMAL\",\"stageNumber\":0}"}}) {
         SCOPED_TRACE(c.online);
         start(c.online ? onlineMap(true, 2) : singlePlayerMap());
         host_.clear();
         post(events::EVENT_TRACK_HINT_USED);
         EXPECT_EQ(hostCalls("trackEventDDNA", 1), std::vector<std::string>{c.body});
-        EXPECT_EQ(hostCalls("engagementWithDecisionPoint"), std::vector<std::string>{"autoComplete"});
+        EXPECT_EQ(hostCalls("engagementWithDecisionPoint"),
+                  std::vector<std::string>{"autoComplete"});
         EXPECT_EQ(hostCalls("trackFirebaseEvent"), std::vector<std::string>{"auto_complete"});
         TearDown();
         SetUp();
