@@ -613,8 +613,8 @@ void GameScene::addNewMessageToScroller(bool isPlayer, bool isFlavour, int point
         label->setAnchorPoint(isPlayer ? engine::Vec2(0, 0.5f) : engine::Vec2(1, 0.5f));
         label->setPosition(isPlayer ? kBubblePadding / 2 : size.width - kBubblePadding / 2,
                            size.height / 2);
-        const bool plain = isFlavour || !playerStartEntries_.empty() || randomStart_ ||
-                           playerStrictEnds_ || opponentStrictEnds_;
+        const bool plain =
+            isFlavour || !playerStartEntries_.empty() || randomStart_ || playerStrictEnds_;
         label->setColor(kWordColor);
         if (!plain) label->setLetterColor(label->getStringLength() - 1, kLastLetterColor);
         bubble->addChild(label);
