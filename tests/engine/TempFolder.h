@@ -1,5 +1,8 @@
-// TempFolder: a fresh folder under the system's temporary folder, removed with everything in it
-// when the object goes away. Its path ends with '/'.
+// TempFolder: a fresh folder under the system's temporary folder for one test, removed with
+// everything in it when the object goes away. Its path ends with '/'; it is empty when the folder
+// could not be made, so a test sees the failure as files that cannot be written.
+//
+// Thread rules: the folder is the test's own; the object itself is used by one thread.
 #pragma once
 
 #include <cstdlib>
@@ -11,8 +14,7 @@ namespace enginetest {
 class TempFolder {
 public:
     TempFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "wg-engine-XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() / "wg-test-XXXXXX").string();
         if (::mkdtemp(pattern.data())) path_ = pattern + "/";
     }
     ~TempFolder() {

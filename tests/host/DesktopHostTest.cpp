@@ -11,16 +11,13 @@
 #include "host/JNIHelper.h"
 #include "host/desktop/DesktopHost.h"
 #include "rapidjson/document.h"
+#include "tests/engine/TempFolder.h"
 
 namespace {
 
 class Desktop : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = std::string(WG_TEST_BINARY_DIR) + "/desktop_host/" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
         NativeHandlers handlers;
         handlers.handleWatchVideoCompleted = [this] { log_.push_back("video watched"); };
         handlers.handleInterstitialDidShow = [this] { log_.push_back("ad shown"); };
@@ -32,7 +29,6 @@ protected:
     void TearDown() override {
         JNIHelper::setNativeHandlers({});
         engine::MainThreadQueue::instance().clear();
-        std::filesystem::remove_all(folder_);
     }
 
     std::vector<std::string> callbacks() {
@@ -47,7 +43,8 @@ protected:
         return text.str();
     }
 
-    std::string folder_;
+    const enginetest::TempFolder temp_;
+    const std::string folder_ = temp_.path();
     std::vector<std::string> log_;
 };
 
