@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -11,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Types.h"
 #include "rapidjson/document.h"
 
 namespace {
@@ -87,10 +87,10 @@ private:
         return &root_[key];
     }
 
+    // The engine's own reading, so a colour it would not take is caught here.
     static bool isColor(const std::string& text) {
-        return text.size() == 9 && text[0] == '#' &&
-               std::all_of(text.begin() + 1, text.end(),
-                           [](unsigned char c) { return std::isxdigit(c) != 0; });
+        engine::Color4B color;
+        return engine::Color4B::fromHex(text, color);
     }
 
     static bool positiveNumber(const Value& v) { return v.IsNumber() && v.GetDouble() > 0.0; }
