@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Clock.h"
 #include "engine/MainThreadQueue.h"
 #include "host/JNIHelper.h"
 #include "host/desktop/DesktopHost.h"
@@ -105,6 +106,13 @@ TEST_F(Desktop, UnreadableCloudFileIsNeverOverwritten) {
     EXPECT_EQ(read(DesktopHost::kCloudFile), "{\"fb1\": \"{}\", broken");
     host.restoreUserData("fb1");
     EXPECT_TRUE(callbacks().empty());
+}
+
+TEST_F(Desktop, TheTimeStampIsTheGameClocksTimeInUtc) {
+    DesktopHost host(folder_);
+    engine::Clock::setFake(1'710'039'600'999);
+    EXPECT_EQ(host.getTimeStamp(), "2024-03-10 03:00:00");
+    engine::Clock::clearFake();
 }
 
 TEST_F(Desktop, DeviceFactsComeFromTheMachine) {
