@@ -156,8 +156,8 @@ bool Avatar::setUp(const std::string& userId, int brainLevel, int icon) {
 
     if (icon <= kPhotoIcon && !userId.empty()) {
         if (FileNameCheck::isPlainFileName(userId)) {
-            downloadedPicture_ = engine::FileUtils::getInstance()->getWritablePath() +
-                                 kPhotoFolder + userId + kPhotoExtension;
+            downloadedPicture_ = engine::FileUtils::getInstance()->writableFilePath(
+                std::string(kPhotoFolder) + userId + kPhotoExtension);
         } else {
             engine::log("avatar: player id \"%s\" is not a file name; no photo", userId.c_str());
         }

@@ -69,10 +69,6 @@ const char* tutorialKey(TUTORIAL_MODE mode) {
     }
 }
 
-std::string writablePath(const char* file) {
-    return engine::FileUtils::getInstance()->getWritablePath() + file;
-}
-
 bool startsWith(const std::string& text, const char* prefix) {
     return text.rfind(prefix, 0) == 0;
 }
@@ -140,12 +136,13 @@ bool VGame::init(int os, int screenType, float scale, bool isHD) {
 
 void VGame::loadUserData() {
     auto* files = engine::FileUtils::getInstance();
-    const std::string path = writablePath(kUserDataFile);
+    const std::string path = files->writableFilePath(kUserDataFile);
     if (files->isFileExist(path)) {
         if (files->loadValueMapFromFile(path, userData_)) return;
         // A damaged record is kept for recovery rather than replaced by the first-run record.
-        files->removeFile(writablePath(kUnreadableUserDataFile));
-        recordFileBlocked_ = !files->renameFile(path, writablePath(kUnreadableUserDataFile));
+        const std::string aside = files->writableFilePath(kUnreadableUserDataFile);
+        files->removeFile(aside);
+        recordFileBlocked_ = !files->renameFile(path, aside);
     }
     userData_ = {
         {keys::USER_FREE_HINTS, kFirstRunFreeHints},
@@ -186,8 +183,8 @@ void VGame::saveUserData(bool toCloud) {
 
 void VGame::writeUserDataNow() {
     if (!recordFileBlocked_) {
-        engine::FileUtils::getInstance()->writeValueMapToFile(userData_,
-                                                              writablePath(kUserDataFile));
+        engine::FileUtils::getInstance()->writeValueMapToFile(
+            userData_, engine::FileUtils::getInstance()->writableFilePath(kUserDataFile));
     }
     savePending_ = false;
     const bool toCloud = saveToCloud_;
@@ -256,7 +253,9 @@ int VGame::getStage(int story) const {
 int VGame::getNewWordsCount(bool fromCounter) const {
     if (fromCounter) return store_->getIntegerForKey(keys::USED_WORDS_COUNT, 0);
     std::string text;
-    if (!engine::FileUtils::getInstance()->readFile(writablePath(kNewWordsFile), text)) return 0;
+    if (!engine::FileUtils::getInstance()->readFile(
+            engine::FileUtils::getInstance()->writableFilePath(kNewWordsFile), text))
+        return 0;
     rapidjson::Document words;
     words.Parse(text.c_str(), text.size());
     if (words.HasParseError() || !words.IsArray()) return 0;

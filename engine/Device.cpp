@@ -32,10 +32,8 @@ void Device::showMessageBox(const std::string& message, const std::string& title
 }
 
 void Device::captureScreen(DeviceServices::CaptureCallback callback, const std::string& filename) {
-    const std::string path = !filename.empty() && filename[0] == '/'
-                                 ? filename
-                                 : FileUtils::getInstance()->getWritablePath() + filename;
-    getServices().captureScreen(path, std::move(callback));
+    getServices().captureScreen(FileUtils::getInstance()->writableFilePath(filename),
+                                std::move(callback));
 }
 
 }  // namespace engine

@@ -227,10 +227,7 @@ void EventDispatcher::dispatchCustomEvent(const std::string& eventName, const st
 void EventDispatcher::dispatchTouchBegan(int id, const Vec2& location) {
     if (!touchEnabled_) return;
     const Scope scope(*this);
-    for (const RefPtr<EventListener>& listener : listeners_) {
-        if (listener->getType() != EventListener::Type::TOUCH_ONE_BY_ONE) continue;
-        std::erase(static_cast<EventListenerTouchOneByOne*>(listener.get())->claimedTouches_, id);
-    }
+    releaseTouch(id);
     touches_.insert_or_assign(id, Touch(id, location));
     Touch touch(id, location);
     Event event(Event::Type::TOUCH);
@@ -240,6 +237,13 @@ void EventDispatcher::dispatchTouchBegan(int id, const Vec2& location) {
         const bool claimed = one->onTouchBegan && one->onTouchBegan(&touch, &event);
         if (claimed && !one->removed_) one->claimedTouches_.push_back(id);
         if (event.isStopped() || (claimed && one->swallow_)) break;
+    }
+}
+
+void EventDispatcher::releaseTouch(int id) {
+    for (const RefPtr<EventListener>& listener : listeners_) {
+        if (listener->getType() != EventListener::Type::TOUCH_ONE_BY_ONE) continue;
+        std::erase(static_cast<EventListenerTouchOneByOne*>(listener.get())->claimedTouches_, id);
     }
 }
 
@@ -261,13 +265,7 @@ void EventDispatcher::dispatchClaimedTouch(
             claimants.push_back(one);
         }
     }
-    if (ends) {
-        for (const RefPtr<EventListener>& listener : listeners_) {
-            if (listener->getType() != EventListener::Type::TOUCH_ONE_BY_ONE) continue;
-            std::erase(static_cast<EventListenerTouchOneByOne*>(listener.get())->claimedTouches_,
-                       id);
-        }
-    }
+    if (ends) releaseTouch(id);
     Event event(Event::Type::TOUCH);
     for (EventListenerTouchOneByOne* one : claimants) {
         if (!receives(one)) continue;

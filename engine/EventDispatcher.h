@@ -85,6 +85,8 @@ private:
     static bool receives(const EventListener* listener);
     // Numbers the nodes below node in drawing order and records them in order.
     static void walkDrawingOrder(Node* node, unsigned& next, DrawingOrder& order);
+    // No listener holds the finger any more: it has ended, or a new touch reuses its id.
+    void releaseTouch(int id);
     void dispatchClaimedTouch(
         int id, const Vec2& location, bool ends,
         std::function<void(Touch*, Event*)> EventListenerTouchOneByOne::*handler);

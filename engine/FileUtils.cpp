@@ -293,6 +293,10 @@ void FileUtils::setWritablePath(const std::string& path) {
     writablePath_ = withTrailingSlash(path);
 }
 
+std::string FileUtils::writableFilePath(const std::string& name) const {
+    return !name.empty() && name.front() == '/' ? name : getWritablePath() + name;
+}
+
 bool FileUtils::loadPlist(const std::string& name, Value& out) const {
     std::string bytes;
     if (!readFile(name, bytes)) return false;

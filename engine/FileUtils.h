@@ -60,6 +60,9 @@ public:
 
     std::string getWritablePath() const;
     void setWritablePath(const std::string& path);
+    // Where a file the game saves goes: an absolute path as it is, a relative one in the writable
+    // folder.
+    std::string writableFilePath(const std::string& name) const;
 
     // Empty on any failure, including a root of the other kind.
     ValueMap getValueMapFromFile(const std::string& name) const;

@@ -2,8 +2,6 @@
 
 #include <rapidjson/document.h>
 
-#include <cstdlib>
-
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 
@@ -12,17 +10,8 @@ namespace engine {
 namespace {
 
 const char* const kDefaultCatalog = WG_ASSET_SOURCE_DIR "/media.json";
-constexpr std::size_t kColorDigits = 8;  // "#rrggbbaa"
-
-bool parseColor(const rapidjson::Value& v, Color4B& out) {
-    if (!v.IsString() || v.GetStringLength() != kColorDigits + 1 || v.GetString()[0] != '#')
-        return false;
-    char* end = nullptr;
-    const unsigned long rgba = std::strtoul(v.GetString() + 1, &end, 16);
-    if (*end != '\0') return false;
-    out = Color4B(static_cast<std::uint8_t>(rgba >> 24), static_cast<std::uint8_t>(rgba >> 16),
-                  static_cast<std::uint8_t>(rgba >> 8), static_cast<std::uint8_t>(rgba));
-    return true;
+void parseColor(const rapidjson::Value& v, Color4B& out) {
+    if (v.IsString()) Color4B::fromHex({v.GetString(), v.GetStringLength()}, out);
 }
 
 MediaEntry::Shape parseShape(const std::string& s) {

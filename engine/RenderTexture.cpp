@@ -61,9 +61,8 @@ void RenderTexture::renderNode(Node* node) {
 }
 
 bool RenderTexture::saveToFile(const std::string& path) const {
-    const std::string full =
-        !path.empty() && path[0] == '/' ? path : FileUtils::getInstance()->getWritablePath() + path;
-    return getTexture() && getTexture()->saveToPng(full);
+    return getTexture() &&
+           getTexture()->saveToPng(FileUtils::getInstance()->writableFilePath(path));
 }
 
 }  // namespace engine

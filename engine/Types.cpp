@@ -1,6 +1,7 @@
 #include "engine/Types.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -32,6 +33,24 @@ const Color3B Color3B::BLUE{0, 0, 255};
 const Color3B Color3B::YELLOW{255, 255, 0};
 const Color3B Color3B::ORANGE{255, 165, 0};
 const Color3B Color3B::GRAY{128, 128, 128};
+
+bool Color4B::fromHex(std::string_view text, Color4B& out) {
+    constexpr std::size_t kDigits = 8;
+    if (text.size() != kDigits + 1 || text.front() != '#') return false;
+    const std::string_view digits = text.substr(1);
+    // from_chars alone would also take a sign or a "0x" in front of fewer digits.
+    const bool hex = std::all_of(digits.begin(), digits.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    });
+    std::uint32_t rgba = 0;
+    if (!hex ||
+        std::from_chars(digits.data(), digits.data() + digits.size(), rgba, 16).ec != std::errc()) {
+        return false;
+    }
+    out = Color4B(static_cast<std::uint8_t>(rgba >> 24), static_cast<std::uint8_t>(rgba >> 16),
+                  static_cast<std::uint8_t>(rgba >> 8), static_cast<std::uint8_t>(rgba));
+    return true;
+}
 
 const Color4B Color4B::WHITE{255, 255, 255, 255};
 const Color4B Color4B::BLACK{0, 0, 0, 255};

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace engine {
 
@@ -117,6 +118,9 @@ struct Color4B {
     constexpr bool operator==(const Color4B& o) const {
         return r == o.r && g == o.g && b == o.b && a == o.a;
     }
+
+    // "#rrggbbaa", eight hex digits of either case and nothing else; false leaves out as it was.
+    static bool fromHex(std::string_view text, Color4B& out);
 
     static const Color4B WHITE;
     static const Color4B BLACK;

@@ -94,10 +94,6 @@ bool contains(const std::vector<std::string>& list, const std::string& word) {
     return std::find(list.begin(), list.end(), word) != list.end();
 }
 
-std::string writablePath(const char* name) {
-    return engine::FileUtils::getInstance()->getWritablePath() + name;
-}
-
 void appendOrClear(std::vector<std::string>& list, const std::string& text) {
     if (text.empty()) {
         list.clear();
@@ -138,7 +134,8 @@ void WordHelper::loadForbiddenWords() {
 }
 
 void WordHelper::loadNewWords() {
-    const std::string path = writablePath(VGame::kNewWordsFile);
+    const std::string path =
+        engine::FileUtils::getInstance()->writableFilePath(VGame::kNewWordsFile);
     if (!engine::FileUtils::getInstance()->isFileExist(path)) return;
     if (!readStringArray(path, newWords_)) {
         newWordsFileUnreadable_ = true;
@@ -379,8 +376,10 @@ void WordHelper::trackEventNewWordsMilestone(int size) const {
 
 bool WordHelper::moveUnreadableNewWordsAside() {
     auto* files = engine::FileUtils::getInstance();
-    const std::string path = writablePath(VGame::kNewWordsFile);
-    const std::string aside = writablePath(kUnreadableNewWordsFile);
+    const std::string path =
+        engine::FileUtils::getInstance()->writableFilePath(VGame::kNewWordsFile);
+    const std::string aside =
+        engine::FileUtils::getInstance()->writableFilePath(kUnreadableNewWordsFile);
     files->removeFile(aside);
     if (files->isFileExist(path) && !files->renameFile(path, aside)) return false;
     newWordsFileUnreadable_ = false;
@@ -401,7 +400,8 @@ void WordHelper::saveTypedWords() {
         writer.String(word.data(), static_cast<rapidjson::SizeType>(word.size()));
     }
     writer.EndArray();
-    const std::string path = writablePath(VGame::kNewWordsFile);
+    const std::string path =
+        engine::FileUtils::getInstance()->writableFilePath(VGame::kNewWordsFile);
     if (!engine::FileUtils::getInstance()->writeStringToFile(
             std::string(buffer.GetString(), buffer.GetSize()), path)) {
         // The old file is intact: uploading it or counting these words would report a save that

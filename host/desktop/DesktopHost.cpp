@@ -6,6 +6,7 @@
 #include <fstream>
 #include <utility>
 
+#include "engine/Clock.h"
 #include "engine/FileUtils.h"
 #include "host/JNIHelper.h"
 #include "rapidjson/document.h"
@@ -97,7 +98,8 @@ std::string DesktopHost::getCountryCode() {
 }
 
 std::string DesktopHost::getTimeStamp() {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    // The engine's clock, so the host's time is the game's, also when a test or a run fakes it.
+    const auto now = static_cast<std::time_t>(engine::Clock::nowSeconds());
     std::tm utc{};
     gmtime_r(&now, &utc);
     char text[32];

@@ -2,8 +2,8 @@
 // with services: every call is appended as one JSON line to "desktop_host.jsonl" in its folder
 // (analytics, reminders and pushes among them), a rewarded video "plays" for a short wait on a
 // thread of its own and then reports itself watched through the native entry, a full-screen ad
-// reports itself shown at once, device facts come from the machine, and the cloud copy of a
-// player's record is kept in "desktop_cloud.json" in its folder.
+// reports itself shown at once, device facts come from the machine (the time from the engine's
+// clock), and the cloud copy of a player's record is kept in "desktop_cloud.json" in its folder.
 //
 // Promises: a cloud file that cannot be read is never overwritten (the save is dropped and
 // logged), and each write of it replaces the file atomically.

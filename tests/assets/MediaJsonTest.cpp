@@ -3,19 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/Types.h"
 #include "rapidjson/document.h"
+#include "tests/assets/RuleData.h"
 
 namespace {
 
 using rapidjson::Value;
+using ruledata::joined;
 
 constexpr double kMaxSide = 1600.0;   // the tallest design screen; nothing the game draws is larger
 constexpr double kMinTapSide = 44.0;  // smaller than this is hard to hit with a finger
@@ -23,17 +23,9 @@ constexpr double kMinTapSide = 44.0;  // smaller than this is hard to hit with a
 const std::filesystem::path kMediaFile = std::filesystem::path(WG_ASSET_SOURCE_DIR) / "media.json";
 const std::filesystem::path kFixtures = std::filesystem::path(WG_TEST_FIXTURE_DIR) / "media";
 
-std::string readText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 bool parse(const std::filesystem::path& path, rapidjson::Document& doc) {
-    const std::string text = readText(path);
-    doc.Parse(text.c_str(), text.size());
-    return !doc.HasParseError() && doc.IsObject();
+    ruledata::Errors errors;
+    return ruledata::loadJson(path.string(), doc, errors) && doc.IsObject();
 }
 
 // Collects every problem of one document, so a broken file reports all its faults at once.
@@ -87,10 +79,10 @@ private:
         return &root_[key];
     }
 
+    // The engine's own reading, so a colour it would not take is caught here.
     static bool isColor(const std::string& text) {
-        return text.size() == 9 && text[0] == '#' &&
-               std::all_of(text.begin() + 1, text.end(),
-                           [](unsigned char c) { return std::isxdigit(c) != 0; });
+        engine::Color4B color;
+        return engine::Color4B::fromHex(text, color);
     }
 
     static bool positiveNumber(const Value& v) { return v.IsNumber() && v.GetDouble() > 0.0; }
@@ -228,12 +220,6 @@ private:
     const Value& root_;
     std::vector<std::string> problems_;
 };
-
-std::string joined(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const auto& line : lines) out += line + "\n";
-    return out;
-}
 
 class MediaJson : public ::testing::Test {
 protected:
@@ -411,9 +397,8 @@ TEST_F(MediaJson, PicturesNamedByTheGameDataAreListed) {
         const auto path = std::filesystem::path(WG_ASSET_SOURCE_DIR) / f.file;
         if (!std::filesystem::exists(path)) continue;
         rapidjson::Document data;
-        const std::string text = readText(path);
-        data.Parse(text.c_str(), text.size());
-        ASSERT_FALSE(data.HasParseError()) << f.file;
+        ruledata::Errors errors;
+        ASSERT_TRUE(ruledata::loadJson(path.string(), data, errors)) << ruledata::joined(errors);
         if (!data.IsArray()) continue;
         for (const auto& item : data.GetArray()) {
             if (!item.IsObject() || !item.HasMember("icon") || !item["icon"].IsString()) continue;

@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Utf8.h"
+
 namespace ruledata {
 
 using Errors = std::vector<std::string>;
@@ -76,11 +78,9 @@ inline bool isLetter(std::string_view text) {
     return text.size() == 1 && isLowerWord(text);
 }
 
-// Characters, not bytes: the limits are about what fits on screen.
+// Letters as a label counts them, not bytes: the limits are about what fits on screen.
 inline size_t displayLength(std::string_view text) {
-    return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
+    return engine::utf8::length(std::string(text));
 }
 
 // A text shown to the player: present, not blank, no stray blanks at the ends, short enough for

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/assets/RuleData.h"
 #include "tools/wordlists/WordDataCheck.h"
 #include "tools/wordlists/WordFile.h"
 
@@ -55,11 +56,7 @@ inline const wordtools::WordDataCheck::LetterLists& playerLists() {
     return lists;
 }
 
-inline std::string joined(const wordtools::WordDataCheck::Problems& problems) {
-    std::string text;
-    for (const auto& problem : problems) text += problem + "\n";
-    return text;
-}
+using ruledata::joined;
 
 // A deliberately broken fixture and the problem it was made to show.
 struct FixtureCase {

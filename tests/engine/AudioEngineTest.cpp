@@ -7,6 +7,7 @@
 #include "TempFolder.h"
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
+#include "engine/FileUtils.h"
 #include "engine/Scene.h"
 #include "engine/SilentAudioBackend.h"
 
@@ -25,6 +26,7 @@ protected:
     void TearDown() override {
         AudioEngine::end();
         Director::destroyInstance();
+        FileUtils::destroyInstance();
     }
     void advance(float seconds) {
         for (float t = 0; t < seconds - kFrame / 2; t += kFrame)
@@ -72,12 +74,18 @@ TEST_F(AudioEngineTest, AReadableFileIsTimedByItsOwnLength) {
     SDL_RWwrite(out, samples.data(), 1, samples.size());
     SDL_RWclose(out);
 
-    const int id = AudioEngine::play2d(path);
-    AudioEngine::setFinishCallback(id, record);
-    advance(0.45f);
-    EXPECT_TRUE(finished.empty());
-    advance(0.1f);
-    EXPECT_EQ(finished, std::vector<int>{id});
+    // By its full path, and by the name the game gives, found in the search paths.
+    FileUtils::getInstance()->setSearchPaths({dir.path()});
+    for (const std::string& name : {path, std::string("half.wav")}) {
+        SCOPED_TRACE(name);
+        finished.clear();
+        const int id = AudioEngine::play2d(name);
+        AudioEngine::setFinishCallback(id, record);
+        advance(0.45f);
+        EXPECT_TRUE(finished.empty());
+        advance(0.1f);
+        EXPECT_EQ(finished, std::vector<int>{id});
+    }
 }
 
 TEST_F(AudioEngineTest, StoppedOrLoopingSoundsNeverReportAFinish) {

@@ -211,6 +211,9 @@ TEST_F(FileUtilsTest, WritablePathDefaultsToThePerUserDataFolderAndIsCreatedOnDe
     }
     FileUtils::getInstance()->setWritablePath(temp / "set");
     EXPECT_EQ(FileUtils::getInstance()->getWritablePath(), temp / "set/");
+    EXPECT_EQ(FileUtils::getInstance()->writableFilePath("shot.png"), temp / "set/shot.png");
+    EXPECT_EQ(FileUtils::getInstance()->writableFilePath(temp / "other/shot.png"),
+              temp / "other/shot.png");
 }
 
 TEST_F(FileUtilsTest, PropertyListFilesRefuseWhatTheyCannotRead) {

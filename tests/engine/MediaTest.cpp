@@ -56,7 +56,9 @@ TEST_F(MediaTest, WrappingBreaksAtSpacesWithinTheMaximumWidth) {
     // Every line starts with a word, not with the space it was broken at.
     for (int i = 1; i < label->getStringLength(); ++i) {
         const Rect box = label->getLetterRect(i);
-        if (box.origin.x == 0) EXPECT_NE(text[i], ' ') << "line starting at letter " << i;
+        if (box.origin.x == 0) {
+            EXPECT_NE(text[i], ' ') << "line starting at letter " << i;
+        }
     }
     // A word wider than the line still breaks, between letters.
     Label* word = Label::createWithTTF("abcdefghijklmnop", kRegular, 36);
@@ -85,8 +87,9 @@ TEST_F(MediaTest, LetterBoxesLieInsideTheLabelInReadingOrder) {
             EXPECT_LE(box.getMaxX(), bounds.getMaxX() + 0.01f) << c.text << " letter " << i;
             EXPECT_GE(box.getMinY(), -0.01f) << c.text << " letter " << i;
             EXPECT_LE(box.getMaxY(), bounds.getMaxY() + 0.01f) << c.text << " letter " << i;
-            if (i > 0 && c.text[i - 1] != '\n' && c.text[i] != '\n')
+            if (i > 0 && c.text[i - 1] != '\n' && c.text[i] != '\n') {
                 EXPECT_GT(box.getMinX(), label->getLetterRect(i - 1).getMinX()) << c.text << i;
+            }
         }
     }
     Label* spaced = Label::createWithTTF("ab", kRegular, 40);
@@ -170,7 +173,9 @@ TEST_F(MediaTest, AsyncLoadsCallBackOncePerRequestOnTheMainThread) {
         const int n = i % kNames;
         const std::string name = dir / ("picture" + std::to_string(n) + ".png");
         const bool hasFile = n % 3 != 0;
-        if (hasFile && i < kNames) ASSERT_EQ(IMG_SavePNG(s, name.c_str()), 0);
+        if (hasFile && i < kNames) {
+            ASSERT_EQ(IMG_SavePNG(s, name.c_str()), 0);
+        }
         if (!hasFile) ++missing;
         names.push_back(name);
     }

@@ -7,6 +7,7 @@
 namespace {
 
 using engine::AffineTransform;
+using engine::Color4B;
 using engine::Rect;
 using engine::Vec2;
 
@@ -49,6 +50,34 @@ TEST(AffineTransform, RectBoundsCoverEveryTransformedCorner) {
     EXPECT_EQ(quarter.apply(Rect(1, 1, 4, 2)), Rect(1, -5, 2, 4));
     const AffineTransform mirror = make(-1, 0, 0, 1, 0, 0);
     EXPECT_EQ(mirror.apply(Rect(1, 1, 4, 2)), Rect(-5, 1, 4, 2));
+}
+
+TEST(Color4B, ReadsOnlyHashAndEightHexDigits) {
+    const Color4B untouched(1, 2, 3, 4);
+    struct Case {
+        const char* text;
+        bool read;
+        Color4B color;
+    };
+    const Case cases[] = {
+        {"#ff8000c0", true, Color4B(255, 128, 0, 192)},
+        {"#FF8000C0", true, Color4B(255, 128, 0, 192)},
+        {"#00000000", true, Color4B(0, 0, 0, 0)},
+        {"ff8000c0", false, untouched},
+        {"#ff8000", false, untouched},
+        {"#ff8000c0a", false, untouched},
+        {"#-0000001", false, untouched},
+        {"#+fffffff", false, untouched},
+        {"# fffffff", false, untouched},
+        {"#0xffffff", false, untouched},
+        {"#ff8000g0", false, untouched},
+        {"", false, untouched},
+    };
+    for (const Case& c : cases) {
+        Color4B color = untouched;
+        EXPECT_EQ(Color4B::fromHex(c.text, color), c.read) << c.text;
+        EXPECT_EQ(color, c.color) << c.text;
+    }
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <typeinfo>
 
@@ -22,12 +21,6 @@
 namespace engine::testing {
 
 namespace {
-
-std::string makeTemporaryFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "wordchain-test-XXXXXX").string();
-    char* made = mkdtemp(pattern.data());
-    return made ? std::string(made) + "/" : std::string();
-}
 
 std::string className(const Node* node) {
     if (!node) return "";
@@ -58,9 +51,8 @@ Harness::Harness() : Harness(Options{}) {}
 
 Harness::Harness(const Options& options) {
     resetEngine();
-    writablePath_ = makeTemporaryFolder();
     FileUtils* files = FileUtils::getInstance();
-    files->setWritablePath(writablePath_);
+    files->setWritablePath(writable_.path());
     if (options.assetPaths.empty()) {
         files->setSearchPaths({WG_ASSET_SOURCE_DIR, WG_ASSET_BUILD_DIR});
     } else {
@@ -80,10 +72,6 @@ Harness::Harness(const Options& options) {
 Harness::~Harness() {
     resetEngine();
     Clock::clearFake();
-    if (!writablePath_.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(writablePath_, ignored);
-    }
 }
 
 void Harness::advance(float seconds) {
@@ -134,7 +122,9 @@ void Harness::pressKey(KeyCode key) {
     dispatcher->dispatchKeyReleased(key);
 }
 
-Scene* Harness::runningScene() const { return Director::getInstance()->getRunningScene(); }
+Scene* Harness::runningScene() const {
+    return Director::getInstance()->getRunningScene();
+}
 
 std::vector<Node*> Harness::findAll(const std::function<bool(const Node*)>& pred) const {
     std::vector<Node*> found;
@@ -174,6 +164,8 @@ void Harness::setClockMs(std::int64_t ms) {
     Clock::setFake(ms);
 }
 
-std::int64_t Harness::clockMs() const { return Clock::nowMilliseconds(); }
+std::int64_t Harness::clockMs() const {
+    return Clock::nowMilliseconds();
+}
 
 }  // namespace engine::testing

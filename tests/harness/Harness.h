@@ -14,6 +14,7 @@
 
 #include "engine/Event.h"
 #include "engine/Types.h"
+#include "tests/engine/TempFolder.h"
 
 namespace engine {
 class Node;
@@ -78,12 +79,12 @@ public:
     // Every scene change, as the class name of the incoming scene (typeid name, demangled).
     const std::vector<std::string>& sceneChanges() const { return sceneChanges_; }
 
-    const std::string& writablePath() const { return writablePath_; }
+    const std::string& writablePath() const { return writable_.path(); }
     void setClockMs(std::int64_t ms);
     std::int64_t clockMs() const;
 
 private:
-    std::string writablePath_;
+    enginetest::TempFolder writable_;
     std::int64_t clockBaseMs_ = 0;
     double frameSeconds_ = 0;
     std::vector<RecordedEvent> events_;

@@ -7,20 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "engine/Clock.h"
 #include "engine/MainThreadQueue.h"
 #include "host/JNIHelper.h"
 #include "host/desktop/DesktopHost.h"
 #include "rapidjson/document.h"
+#include "tests/engine/TempFolder.h"
 
 namespace {
 
 class Desktop : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = std::string(WG_TEST_BINARY_DIR) + "/desktop_host/" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
         NativeHandlers handlers;
         handlers.handleWatchVideoCompleted = [this] { log_.push_back("video watched"); };
         handlers.handleInterstitialDidShow = [this] { log_.push_back("ad shown"); };
@@ -32,7 +30,6 @@ protected:
     void TearDown() override {
         JNIHelper::setNativeHandlers({});
         engine::MainThreadQueue::instance().clear();
-        std::filesystem::remove_all(folder_);
     }
 
     std::vector<std::string> callbacks() {
@@ -47,7 +44,8 @@ protected:
         return text.str();
     }
 
-    std::string folder_;
+    const enginetest::TempFolder temp_;
+    const std::string folder_ = temp_.path();
     std::vector<std::string> log_;
 };
 
@@ -108,6 +106,13 @@ TEST_F(Desktop, UnreadableCloudFileIsNeverOverwritten) {
     EXPECT_EQ(read(DesktopHost::kCloudFile), "{\"fb1\": \"{}\", broken");
     host.restoreUserData("fb1");
     EXPECT_TRUE(callbacks().empty());
+}
+
+TEST_F(Desktop, TheTimeStampIsTheGameClocksTimeInUtc) {
+    DesktopHost host(folder_);
+    engine::Clock::setFake(1'710'039'600'999);
+    EXPECT_EQ(host.getTimeStamp(), "2024-03-10 03:00:00");
+    engine::Clock::clearFake();
 }
 
 TEST_F(Desktop, DeviceFactsComeFromTheMachine) {
