@@ -615,8 +615,12 @@ void GameScene::addNewMessageToScroller(bool isPlayer, bool isFlavour, int point
                            size.height / 2);
         const bool plain =
             isFlavour || !playerStartEntries_.empty() || randomStart_ || playerStrictEnds_;
-        label->setColor(kWordColor);
-        if (!plain) label->setLetterColor(label->getStringLength() - 1, kLastLetterColor);
+        // Letter colours multiply into the text colour, so the text stays white and each letter
+        // carries its own.
+        const int letters = label->getStringLength();
+        for (int i = 0; i < letters; ++i) {
+            label->setLetterColor(i, !plain && i == letters - 1 ? kLastLetterColor : kWordColor);
+        }
         bubble->addChild(label);
     }
     bubble->setPreferredSize(size);
