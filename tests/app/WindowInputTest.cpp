@@ -2,100 +2,34 @@
 // the window's translation into the engine's back key, soft keyboard, lifecycle and touches.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
-#include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "SdlEvents.h"
 #include "engine/Application.h"
-#include "engine/ApplicationDelegate.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/EventListener.h"
-#include "engine/ImeDelegate.h"
-#include "engine/SoftKeyboard.h"
 #include "engine/render/SdlBackend.h"
 #include "engine/render/SdlInput.h"
 #include "tests/harness/Harness.h"
 
 namespace {
 
-using Log = std::vector<std::string>;
+using apptest::keyDown;
+using apptest::keyUp;
+using apptest::Log;
+using apptest::mouse;
+using apptest::RecordingInput;
+using apptest::RecordingLifecycle;
+using apptest::typed;
+using apptest::window;
 
 // Window pixel (300, 600) of the 400 x 640 frame is design point (600, 80) of 800 x 1280.
 constexpr int kFrameWidth = 400, kFrameHeight = 640;
 const engine::Size kDesignSize(800, 1280);
 constexpr int kPressX = 300, kPressY = 600;
-
-SDL_Event keyDown(SDL_Keycode key, bool repeat = false) {
-    SDL_Event event{};
-    event.type = SDL_KEYDOWN;
-    event.key.state = SDL_PRESSED;
-    event.key.repeat = repeat ? 1 : 0;
-    event.key.keysym.sym = key;
-    return event;
-}
-
-SDL_Event keyUp(SDL_Keycode key) {
-    SDL_Event event{};
-    event.type = SDL_KEYUP;
-    event.key.state = SDL_RELEASED;
-    event.key.keysym.sym = key;
-    return event;
-}
-
-SDL_Event typed(const char* text) {
-    SDL_Event event{};
-    event.type = SDL_TEXTINPUT;
-    std::snprintf(event.text.text, sizeof event.text.text, "%s", text);
-    return event;
-}
-
-SDL_Event window(SDL_WindowEventID what) {
-    SDL_Event event{};
-    event.type = SDL_WINDOWEVENT;
-    event.window.event = static_cast<Uint8>(what);
-    return event;
-}
-
-SDL_Event mouse(Uint32 type, int x, int y) {
-    SDL_Event event{};
-    event.type = type;
-    if (type == SDL_MOUSEMOTION) {
-        event.motion.x = x;
-        event.motion.y = y;
-        return event;
-    }
-    event.button.button = SDL_BUTTON_LEFT;
-    event.button.x = x;
-    event.button.y = y;
-    return event;
-}
-
-class RecordingInput : public engine::ImeDelegate {
-public:
-    explicit RecordingInput(Log& log) : log_(log) {}
-    ~RecordingInput() override { engine::SoftKeyboard::instance().forget(this); }
-    void insertText(const std::string& text) override { log_.push_back("typed " + text); }
-    void deleteBackward() override { log_.push_back("delete"); }
-
-private:
-    Log& log_;
-};
-
-class RecordingLifecycle : public engine::ApplicationDelegate {
-public:
-    explicit RecordingLifecycle(Log& log) : log_(log) {}
-    bool applicationDidFinishLaunching() override { return true; }
-    void applicationDidEnterBackground() override { log_.push_back("background"); }
-    void applicationWillEnterForeground() override { log_.push_back("foreground"); }
-
-private:
-    Log& log_;
-};
 
 std::string touchText(const char* what, const engine::Touch* touch) {
     return std::string("touch ") + what + " (" +
