@@ -62,9 +62,13 @@ TEST(WindowOnADisplay, RunsUnderAVirtualXServer) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v Xvfb >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "Xvfb is not installed";
     const enginetest::TempFolder dir;
-    const std::string log = dir / "log";
+    const std::string log = dir / "log", leaks = dir / "leaks";
+    // SDL's video opens the session bus, whose library keeps its memory until the process ends; a
+    // sanitizer build would call that a leak.
+    std::ofstream(leaks) << "leak:libdbus-1.so\n";
     std::ostringstream command;
-    command << "xvfb-run -a " << std::filesystem::read_symlink("/proc/self/exe").string()
+    command << "LSAN_OPTIONS=suppressions=" << leaks << " xvfb-run -a "
+            << std::filesystem::read_symlink("/proc/self/exe").string()
             << " --gtest_filter=WindowOnADisplay.TextInputFollowsTheKeyboardAndQueuedEventsArrive >"
             << log << " 2>&1";
     const int status = std::system(command.str().c_str());
