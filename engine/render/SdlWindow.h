@@ -1,8 +1,7 @@
-// render::SdlWindow: the desktop game's window. It draws through a window SdlBackend and turns the
-// window's input into the engine's: the left mouse button into touch 0, Escape into the back key,
-// typed text, Backspace and Return into soft-keyboard input while the keyboard is shown, closing
-// the window into the end of the loop, minimising and restoring into the lifecycle's background
-// and foreground.
+// render::SdlWindow: the desktop game's window. It draws through a window SdlBackend and hands the
+// window's events to an SdlInput, which turns them into the engine's input; it starts and stops
+// SDL's text input as the soft keyboard is shown and hidden, so typed text arrives only while an
+// input is attached.
 //
 // Thread rules: main thread only.
 #pragma once
@@ -11,8 +10,7 @@
 #include <string>
 
 #include "engine/render/SdlBackend.h"
-
-union SDL_Event;
+#include "engine/render/SdlInput.h"
 
 namespace engine::render {
 
@@ -22,19 +20,20 @@ public:
     static std::unique_ptr<SdlWindow> open(const std::string& title, int width, int height,
                                            const Size& designSize);
     ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
 
     SdlBackend& getBackend() { return *backend_; }
     // Handles every pending event; false once the window was closed.
     bool pollEvents();
-    void handleEvent(const SDL_Event& event);
-    bool isClosed() const { return closed_; }
+    bool isClosed() const { return input_.isClosed(); }
 
 private:
-    explicit SdlWindow(std::unique_ptr<SdlBackend> backend) : backend_(std::move(backend)) {}
+    explicit SdlWindow(std::unique_ptr<SdlBackend> backend)
+        : backend_(std::move(backend)), input_(*backend_) {}
 
     std::unique_ptr<SdlBackend> backend_;
-    bool mouseDown_ = false;
-    bool closed_ = false;
+    SdlInput input_;
 };
 
 }  // namespace engine::render

@@ -1,15 +1,20 @@
 #include "host/desktop/DesktopHost.h"
 
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
+#include <string_view>
+#include <system_error>
 #include <utility>
 
 #include "engine/Clock.h"
 #include "engine/FileUtils.h"
 #include "host/JNIHelper.h"
 #include "rapidjson/document.h"
+#include "rapidjson/prettywriter.h"
 #include "rapidjson/stringbuffer.h"
 #include "rapidjson/writer.h"
 
@@ -18,6 +23,82 @@ namespace {
 constexpr const char* kMachineIdFile = "/etc/machine-id";
 constexpr const char* kFallbackDeviceId = "desktop";
 constexpr const char* kFallbackCountry = "US";
+// The game makes a login's player id "fb" and the login's own id, so the profile's id is the
+// player id and the host hands the game what follows the prefix.
+constexpr std::string_view kSocialIdPrefix = "fb";
+constexpr const char* kProfileUnreadable = "profileUnreadable";
+
+struct Login {
+    std::string id, name, picture, email, friends;
+};
+
+// FNV-1a, so one machine gets the same default id on every run and every machine its own.
+std::string defaultSocialId(const std::string& deviceId) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const unsigned char c : deviceId) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    return std::string(kSocialIdPrefix) + std::to_string(hash);
+}
+
+// Indented, because the player reads and edits it.
+std::string defaultProfile(const std::string& deviceId) {
+    const std::string id = defaultSocialId(deviceId);
+    rapidjson::StringBuffer out;
+    rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(out);
+    writer.StartObject();
+    writer.Key("id");
+    writer.String(id.c_str(), static_cast<rapidjson::SizeType>(id.size()));
+    writer.Key("name");
+    writer.String(DesktopHost::kDefaultPlayerName);
+    writer.Key("picture");
+    writer.String("");
+    writer.Key("email");
+    writer.String("");
+    writer.Key("friends");
+    writer.StartArray();
+    writer.EndArray();
+    writer.EndObject();
+    return out.GetString();
+}
+
+// An optional text member; false when it is there but not a text.
+bool optionalText(const rapidjson::Value& profile, const char* name, std::string& out) {
+    const auto found = profile.FindMember(name);
+    if (found == profile.MemberEnd()) return true;
+    if (!found->value.IsString()) return false;
+    out.assign(found->value.GetString(), found->value.GetStringLength());
+    return true;
+}
+
+// What is wrong with the profile, or "" when it holds a login.
+std::string readProfile(const std::string& text, Login& login) {
+    rapidjson::Document profile;
+    profile.Parse(text.c_str(), text.size());
+    if (profile.HasParseError() || !profile.IsObject()) return "not a JSON object";
+    const auto id = profile.FindMember("id");
+    if (id == profile.MemberEnd() || !id->value.IsString()) return "no \"id\" text";
+    login.id.assign(id->value.GetString(), id->value.GetStringLength());
+    if (!login.id.starts_with(kSocialIdPrefix) || login.id.size() == kSocialIdPrefix.size())
+        return "the \"id\" must be \"" + std::string(kSocialIdPrefix) + "\" and the login's id";
+    const auto name = profile.FindMember("name");
+    if (name == profile.MemberEnd() || !name->value.IsString()) return "no \"name\" text";
+    login.name.assign(name->value.GetString(), name->value.GetStringLength());
+    if (!optionalText(profile, "picture", login.picture) ||
+        !optionalText(profile, "email", login.email))
+        return "\"picture\" and \"email\" must be texts";
+    login.friends = "[]";
+    const auto friends = profile.FindMember("friends");
+    if (friends != profile.MemberEnd()) {
+        if (!friends->value.IsArray()) return "\"friends\" must be an array";
+        rapidjson::StringBuffer out;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(out);
+        friends->value.Accept(writer);
+        login.friends = out.GetString();
+    }
+    return "";
+}
 
 std::string trimmed(std::string text) {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
@@ -168,4 +249,43 @@ void DesktopHost::saveUserDataToCloud(const std::string& userId, const std::stri
     rapidjson::Writer<rapidjson::StringBuffer> writer(out);
     cloud.Accept(writer);
     files->writeStringToFile(out.GetString(), path(kCloudFile));
+}
+
+void DesktopHost::connectFacebook(bool interactive) {
+    TextCallHost::connectFacebook(interactive);
+    std::string text;
+    if (!profileText(text)) return;
+    Login login;
+    const std::string problem = readProfile(text, login);
+    if (!problem.empty()) {
+        onCall(kProfileUnreadable, {path(kProfileFile), problem});
+        return;
+    }
+    JNIHelper::handleFacebookConnectSuccess(login.id.substr(kSocialIdPrefix.size()).c_str(),
+                                            login.name.c_str(), login.picture.c_str(),
+                                            login.email.c_str(), login.friends.c_str());
+}
+
+bool DesktopHost::profileText(std::string& text) {
+    const std::string file = path(kProfileFile);
+    auto* files = engine::FileUtils::getInstance();
+    if (files->readFile(file, text)) return true;
+    std::error_code error;
+    if (std::filesystem::exists(file, error) || error) {
+        onCall(kProfileUnreadable, {file, "cannot be read"});
+        return false;
+    }
+    text = defaultProfile(getUUID());
+    // The defaults still answer this login; the same ones come again next time.
+    if (!files->writeStringToFile(text, file)) onCall("profileNotWritten", {file});
+    return true;
+}
+
+void DesktopHost::downloadFile(const std::string& url, const std::string& target) {
+    TextCallHost::downloadFile(url, target);
+    downloader_.download(
+        url, target, [](const std::string&) { JNIHelper::handleDownloadTaskCompleted(); },
+        [this, url, target](int errorCode, const std::string& message) {
+            onCall("downloadFailed", {url, target, std::to_string(errorCode), message});
+        });
 }

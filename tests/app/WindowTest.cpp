@@ -13,9 +13,9 @@
 #include <thread>
 #include <vector>
 
-#include "../engine/TempFolder.h"
 #include "SceneRendering.h"
 #include "app/scenes/ShowcaseScene.h"
+#include "tests/engine/TempFolder.h"
 
 namespace {
 

@@ -1,13 +1,15 @@
-// A small fixture for tests of the game core and what sits on it: a fresh temporary writable
-// folder, a fake wall clock, a seeded generator, links that record cloud saves, and a teardown
-// that leaves no engine or game state behind. Time moves only through advance(), in frames of
-// 1/60 s.
+// A small fixture for tests of the game core and what sits on it: the shared harness (a fresh
+// temporary writable folder, this folder's fixtures as assets, a fake wall clock, a seeded
+// generator, and a teardown that leaves no engine state behind), links that record cloud saves,
+// and no game state left behind either. Time moves only through advance(), in frames of 1/60 s,
+// and the wall clock stands still meanwhile, so times the game stores are the start time.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,7 @@
 #include "engine/Ref.h"
 #include "engine/Scheduler.h"
 #include "engine/UserDefault.h"
+#include "tests/harness/Harness.h"
 
 namespace gametest {
 
@@ -32,20 +35,12 @@ inline constexpr std::int64_t kStartMs = 1710039600000;
 class GameFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-        for (auto& c : name) {
-            if (c == '/') c = '_';
-        }
-        folder_ = std::string(WG_TEST_BINARY_DIR) + "/writable/" + name + "/";
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-        auto* files = engine::FileUtils::getInstance();
-        files->setWritablePath(folder_);
-        files->setSearchPaths({std::string(WG_TEST_FIXTURE_DIR)});
-        files->setSearchResolutionsOrder({});
-        engine::Clock::setFake(kStartMs);
-        engine::seedRandom(1);
+        engine::testing::Harness::Options options;
+        options.assetPaths = {std::string(WG_TEST_FIXTURE_DIR)};
+        options.clockStartMs = kStartMs;
+        options.seed = 1;
+        harness_.emplace(options);
+        folder_ = harness_->writablePath();
         GameLinks links;
         links.saveUserDataToCloud = [this] { cloudSaves_.push_back(frames_); };
         GameLinks::install(std::move(links));
@@ -53,15 +48,10 @@ protected:
 
     void TearDown() override {
         VGame::destroyInstance();
-        engine::Director::destroyInstance();
-        engine::UserDefault::destroyInstance();
-        engine::AutoreleasePool::instance().drain();
-        engine::MainThreadQueue::instance().clear();
-        engine::Clock::clearFake();
+        harness_.reset();
         GameLinks::install({});
         SoundPlayer::install(nullptr);
         VGame::MULTIPLAYER_ON = false;
-        std::filesystem::remove_all(folder_);
     }
 
     // A launch's initialisation of the game-wide state.
@@ -107,6 +97,8 @@ protected:
     std::string path(const std::string& file) const { return folder_ + file; }
     bool exists(const std::string& file) const { return std::filesystem::exists(path(file)); }
 
+    // Made in SetUp, so a derived fixture's SetUp finds it ready, and gone after TearDown.
+    std::optional<engine::testing::Harness> harness_;
     std::string folder_;
     std::vector<long> cloudSaves_;  // the frame of each cloud save
     long frames_ = 0;

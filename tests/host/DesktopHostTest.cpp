@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include "host/JNIHelper.h"
 #include "host/desktop/DesktopHost.h"
 #include "rapidjson/document.h"
+#include "tests/engine/LoopbackServer.h"
 #include "tests/engine/TempFolder.h"
 
 namespace {
@@ -25,6 +27,13 @@ protected:
         handlers.handleRestoreUserData = [this](const std::string& json) {
             log_.push_back("restored " + json);
         };
+        handlers.handleDownloadTaskCompleted = [this] { log_.push_back("download completed"); };
+        handlers.handleFacebookConnectSuccess =
+            [this](const std::string& id, const std::string& name, const std::string& picture,
+                   const std::string& email, const std::string& friends) {
+                log_.push_back("login " + id + "|" + name + "|" + picture + "|" + email + "|" +
+                               friends);
+            };
         JNIHelper::setNativeHandlers(std::move(handlers));
     }
     void TearDown() override {
@@ -37,11 +46,38 @@ protected:
         return std::exchange(log_, {});
     }
 
-    std::string read(const char* file) const {
+    std::string read(const std::string& file) const {
         std::ifstream in(folder_ + file);
         std::stringstream text;
         text << in.rdbuf();
         return text.str();
+    }
+
+    using Calls = std::vector<std::pair<std::string, std::vector<std::string>>>;
+
+    // The calls of the host's log, in order, checking that each line is one JSON object.
+    Calls loggedCalls() const {
+        std::istringstream lines(read(DesktopHost::kLogFile));
+        Calls logged;
+        for (std::string line; std::getline(lines, line);) {
+            rapidjson::Document entry;
+            entry.Parse(line.c_str());
+            EXPECT_FALSE(entry.HasParseError()) << line;
+            if (entry.HasParseError()) continue;
+            std::vector<std::string> args;
+            for (const auto& arg : entry["args"].GetArray()) args.emplace_back(arg.GetString());
+            logged.emplace_back(entry["call"].GetString(), args);
+        }
+        return logged;
+    }
+
+    // The names of the logged calls that are not the game's own calls.
+    std::vector<std::string> hostNotes(const std::vector<std::string>& gameCalls) const {
+        std::vector<std::string> notes;
+        for (const auto& [call, args] : loggedCalls())
+            if (std::find(gameCalls.begin(), gameCalls.end(), call) == gameCalls.end())
+                notes.push_back(call);
+        return notes;
     }
 
     const enginetest::TempFolder temp_;
@@ -55,17 +91,8 @@ TEST_F(Desktop, EveryCallIsOneJsonLineOfTheLog) {
     host.scheduleHeartFullPush(1800);
     host.trackEvent("Odd\nname", "");
 
-    std::istringstream lines(read(DesktopHost::kLogFile));
-    std::vector<std::pair<std::string, std::vector<std::string>>> logged;
-    for (std::string line; std::getline(lines, line);) {
-        rapidjson::Document entry;
-        entry.Parse(line.c_str());
-        ASSERT_FALSE(entry.HasParseError()) << line;
-        std::vector<std::string> args;
-        for (const auto& arg : entry["args"].GetArray()) args.emplace_back(arg.GetString());
-        logged.emplace_back(entry["call"].GetString(), args);
-    }
-    const decltype(logged) expected = {
+    const Calls logged = loggedCalls();
+    const Calls expected = {
         {"trackEventDDNA", {"share", "{\"shareTriggeredBy\":\"A\\\"B\"}"}},
         {"scheduleHeartFullPush", {"1800"}},
         {"trackEvent", {"Odd\nname", ""}},
@@ -137,6 +164,123 @@ TEST_F(Desktop, DeviceFactsComeFromTheMachine) {
     } else {
         unsetenv("LC_ALL");
     }
+}
+
+TEST_F(Desktop, TheFirstLoginMakesAProfileFromThisMachineThatLaterLoginsAnswerFrom) {
+    DesktopHost host(folder_);
+    host.connectFacebook(true);
+    const std::vector<std::string> first = callbacks();
+    ASSERT_EQ(first.size(), 1u);
+
+    rapidjson::Document profile;
+    profile.Parse(read(DesktopHost::kProfileFile).c_str());
+    ASSERT_TRUE(profile.IsObject()) << read(DesktopHost::kProfileFile);
+    const std::string id = profile["id"].GetString();
+    ASSERT_GT(id.size(), 2u);
+    EXPECT_EQ(id.substr(0, 2), "fb");
+    EXPECT_TRUE(std::all_of(id.begin() + 2, id.end(), [](char c) { return std::isdigit(c); }));
+    // The game puts "fb" before the login's id itself, so the player id becomes the file's.
+    EXPECT_EQ(first[0], "login " + id.substr(2) + "|" + DesktopHost::kDefaultPlayerName + "|||[]");
+
+    // Another run on this machine, even without the file, is the same player.
+    DesktopHost later(folder_);
+    later.connectFacebook(false);
+    EXPECT_EQ(callbacks(), first);
+    std::filesystem::remove(folder_ + DesktopHost::kProfileFile);
+    later.connectFacebook(false);
+    EXPECT_EQ(callbacks(), first);
+}
+
+TEST_F(Desktop, TheLoginAnswersWhatThePlayerPutInTheProfile) {
+    std::ofstream(folder_ + DesktopHost::kProfileFile)
+        << R"({"id": "fb1234", "name": "Ann Lee", "picture": "http://pics/ann.jpg",)"
+        << R"( "email": "ann@example.org", "friends": [{"id": "77", "name": "Bo"}]})";
+    DesktopHost host(folder_);
+    host.connectFacebook(true);
+    EXPECT_EQ(callbacks(),
+              std::vector<std::string>{"login 1234|Ann Lee|http://pics/ann.jpg|ann@example.org|"
+                                       R"([{"id":"77","name":"Bo"}])"});
+
+    std::ofstream(folder_ + DesktopHost::kProfileFile) << R"({"id": "fb5", "name": "Cy"})";
+    host.connectFacebook(true);
+    EXPECT_EQ(callbacks(), std::vector<std::string>{"login 5|Cy|||[]"});
+}
+
+TEST_F(Desktop, AProfileThatIsNoLoginIsReportedAndKept) {
+    const char* const profiles[] = {
+        "{\"id\": \"fb1\", broken",
+        "[\"fb1\", \"Ann\"]",
+        R"({"name": "Ann"})",
+        R"({"id": 1234, "name": "Ann"})",
+        R"({"id": "1234", "name": "Ann"})",
+        R"({"id": "fb", "name": "Ann"})",
+        R"({"id": "fb1"})",
+        R"({"id": "fb1", "name": "Ann", "email": 3})",
+        R"({"id": "fb1", "name": "Ann", "friends": {"id": "77"}})",
+    };
+    for (const char* text : profiles) {
+        SCOPED_TRACE(text);
+        std::filesystem::remove(folder_ + DesktopHost::kLogFile);
+        std::ofstream(folder_ + DesktopHost::kProfileFile) << text;
+        DesktopHost host(folder_);
+        host.connectFacebook(true);
+        EXPECT_TRUE(callbacks().empty());
+        EXPECT_EQ(read(DesktopHost::kProfileFile), text);
+        EXPECT_EQ(hostNotes({"connectFacebook"}), std::vector<std::string>{"profileUnreadable"});
+    }
+}
+
+TEST_F(Desktop, DownloadsGoThroughTheNetworkAndOnlyAFinishedOneIsReported) {
+    using enginetest::tcp;
+    using enginetest::http::status;
+    const struct Case {
+        const char* name;
+        status answer;
+        bool completes;
+    } cases[] = {
+        {"served", status::ok, true},
+        {"not found", status::not_found, false},
+        {"server error", status::internal_server_error, false},
+    };
+    // Binary, with a NUL inside, as pictures are.
+    const char bytes[] = "\xff\xd8 a \0 picture";
+    const std::string picture(bytes, sizeof bytes - 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(folder_ + DesktopHost::kLogFile);
+        std::filesystem::remove(folder_ + "fb7.jpg");
+        enginetest::LoopbackServer server([&](tcp::socket& socket) {
+            enginetest::readRequest(socket);
+            enginetest::writeResponse(socket, c.answer, picture);
+        });
+        DesktopHost host(folder_);
+        host.downloadFile(server.url("http", "/fb7.jpg"), folder_ + "fb7.jpg");
+        ASSERT_TRUE(enginetest::drainUntil(
+            [&] { return !log_.empty() || !hostNotes({"downloadFile"}).empty(); }));
+        if (c.completes) {
+            EXPECT_EQ(callbacks(), std::vector<std::string>{"download completed"});
+            EXPECT_EQ(read("fb7.jpg"), picture);
+            EXPECT_TRUE(hostNotes({"downloadFile"}).empty());
+        } else {
+            EXPECT_TRUE(callbacks().empty());
+            EXPECT_FALSE(std::filesystem::exists(folder_ + "fb7.jpg"));
+            const Calls logged = loggedCalls();
+            ASSERT_EQ(logged.size(), 2u);
+            EXPECT_EQ(logged[1].first, "downloadFailed");
+            EXPECT_EQ(logged[1].second.at(2), std::to_string(static_cast<int>(c.answer)));
+        }
+    }
+}
+
+TEST_F(Desktop, ADownloadThatCannotReachItsServerIsReportedAsFailed) {
+    const enginetest::RefusingPort refusing;
+    DesktopHost host(folder_);
+    host.downloadFile(refusing.url("http"), folder_ + "a.jpg");
+    host.downloadFile("not an address", folder_ + "b.jpg");
+    ASSERT_TRUE(enginetest::drainUntil([&] { return hostNotes({"downloadFile"}).size() == 2; }));
+    EXPECT_EQ(hostNotes({"downloadFile"}),
+              (std::vector<std::string>{"downloadFailed", "downloadFailed"}));
+    EXPECT_TRUE(callbacks().empty());
 }
 
 }  // namespace
