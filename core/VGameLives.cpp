@@ -82,9 +82,14 @@ void VGame::lostALive() {
         const std::int64_t status = getLiveStatus(slot);
         if (status != kLifeAvailable) latest = std::max(latest, status);
     }
+    // A slot at the end of time (a damaged store) keeps the next life there instead of wrapping
+    // it round to a life that is due at once.
+    const std::int64_t wait = period - kLostLifeHeadStart;
+    constexpr std::int64_t kEndOfTime = std::numeric_limits<std::int64_t>::max();
+    const std::int64_t returns =
+        wait > 0 && latest > kEndOfTime - wait ? kEndOfTime : latest + wait;
     for (int slot = kLifeSlots; slot >= 1; --slot) {
         if (getLiveStatus(slot) != kLifeAvailable) continue;
-        const std::int64_t returns = latest + period - kLostLifeHeadStart;
         setLiveStatus(slot, returns);
         askForLivesFullReminder(returns - now);
         return;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -269,6 +270,20 @@ TEST_F(LivesTest, EverySlotWriteIsAnnouncedAndReachesStorage) {
 
     harness.advance(VGame::kFlushDelay);
     EXPECT_EQ(engine::UserDefault::getInstance()->pendingChanges(), 0u);
+}
+
+TEST_F(LivesTest, ASlotAtTheEndOfTimeStaysPendingWithoutWrappingIntoThePast) {
+    // Only a damaged store holds such a time; the next loss queues behind it, so it must not
+    // wrap round to a life that is due at once.
+    constexpr std::int64_t kEnd = std::numeric_limits<std::int64_t>::max();
+    storeSlots({kFree, kFree, kFree, kFree, kFree});
+    engine::UserDefault::getInstance()->setInt64ForKey(keys::LIFE_STATUS_PREFIX + std::string("1"),
+                                                       kEnd);
+    game->lostALive();
+    EXPECT_EQ(game->getLiveStatus(5), kEnd);
+    EXPECT_EQ(reminders, (std::vector<int>{std::numeric_limits<int>::max()}));
+    game->checkLives();
+    EXPECT_EQ(game->getNoOfLivesAvailable(), 3);
 }
 
 TEST_F(LivesTest, ReturnTimesAfter2038SurviveARestartAndOld32BitSlotsStillRead) {
