@@ -177,7 +177,8 @@ int VGame::calculateBrainPower() const {
 
     std::int64_t hardStagesWon = 0;
     for (int story = 1; story <= kHardModeStories; ++story) {
-        hardStagesWon += getHardModeStage(story) - 1;
+        // Widened first: a damaged store may hold int's lowest.
+        hardStagesWon += static_cast<std::int64_t>(getHardModeStage(story)) - 1;
     }
     const std::int64_t hardBonus = std::max<std::int64_t>(kHardStageWeight * hardStagesWon, 0);
 
