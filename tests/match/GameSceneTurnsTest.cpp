@@ -150,6 +150,20 @@ TEST_F(GameSceneTurns, FlavourLinesShowWithTheirPausesThenTheComputerPlays) {
     EXPECT_EQ(countSounds(sounds_, "sounds/GSpar_Char_Duzo_"), 3);
 }
 
+TEST_F(GameSceneTurns, EndlessFlavourPauseDoesNotHoldUpTheComputer) {
+    for (const char* pause : {"inf", "INFINITY", "1e999"}) {
+        SCOPED_TRACE(pause);
+        start(with(with(singlePlayerMap(), matchkeys::GAME_CREATOR, Value(false)),
+                   matchkeys::FLAVOUR_TEXTS, Value(texts({std::string("Wait:") + pause}))));
+        harness_->advance(1.95f);
+        ASSERT_EQ(scene_->getOpponentBubbles().size(), 1u);
+        harness_->advance(0.35f);
+        EXPECT_EQ(scene_->getOpponentTurns(), 1);
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(GameSceneTurns, RandomExcludedLettersAreDrawnAnewEveryTurnAndNeverRunOut) {
     struct Case {
         int count;
