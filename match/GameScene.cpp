@@ -482,7 +482,11 @@ void GameScene::computerWord(const std::string& letter) {
         word = kFirstStageWord;
     }
     int points = words->calculatePoints(word, false);
-    if (engine::random(1, kBonusDrawMax) >= kBonusDrawFrom && map_.isDisguisedBot()) {
+    // A computer that finds no word passes with its start letter; an empty turn earns nothing,
+    // not even the disguised bot's bonus.
+    const bool bonusDrawn = engine::random(1, kBonusDrawMax) >= kBonusDrawFrom;
+    if (bonusDrawn && map_.isDisguisedBot() &&
+        word.size() >= static_cast<std::size_t>(kMinWordLetters)) {
         points += kNewWordBonus;
     }
     onPlayerEnterWord(word, points, false);

@@ -380,5 +380,23 @@ TEST_F(GameSceneTurns, DisguisedBotEarnsTheBonusOnAboutSixWordsInTen) {
     EXPECT_LT(bonuses, words * 75 / 100);
 }
 
+TEST_F(GameSceneTurns, DisguisedBotPassingEarnsNoBonus) {
+    ValueMap map = onlineMap(true, 2, 500);
+    map[matchkeys::GAME_OPPONENT_ID] = "bot";
+    // No word of the lists is this long, so the bot can only pass.
+    map[matchkeys::RULE_MIN_B_L] = 60;
+    start(map);
+    for (int turn = 0; turn < 2; ++turn) {
+        playWord(2);
+        ASSERT_TRUE(harness_->advanceUntil(
+            [this, turn] { return scene_->getOpponentTurns() == turn + 1; }, 12));
+        const auto* bubble = scene_->getOpponentBubbles().back().get();
+        EXPECT_EQ(pointsText(bubble), "+0");
+        EXPECT_EQ(bubble->getChildByName(GameScene::kBubbleBonusName), nullptr);
+    }
+    EXPECT_EQ(scene_->getOpponentScore(), 0);
+    EXPECT_EQ(scene_->getOpponentEmptyTurns(), 2);
+}
+
 }  // namespace
 }  // namespace scenetest
