@@ -1,6 +1,7 @@
 #include "match/GameScene.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -125,12 +126,14 @@ const std::string& drawFrom(const std::vector<std::string>& list) {
 }
 
 // A flavour line's text and pause: "text:seconds", or the whole line with the default pause. A
-// pause that is no number is 0.
+// pause that is no number is 0; so is an endless one ("inf", or too large to hold), which would
+// keep the computer from ever playing.
 std::pair<std::string, float> splitFlavourLine(const std::string& line) {
     const auto colon = line.find(':');
     if (colon == std::string::npos) return {line, kDefaultFlavourPause};
     const std::string rest = line.substr(colon + 1);
-    return {line.substr(0, colon), static_cast<float>(std::strtod(rest.c_str(), nullptr))};
+    const auto pause = static_cast<float>(std::strtod(rest.c_str(), nullptr));
+    return {line.substr(0, colon), std::isfinite(pause) ? pause : 0.0f};
 }
 
 }  // namespace
@@ -479,7 +482,11 @@ void GameScene::computerWord(const std::string& letter) {
         word = kFirstStageWord;
     }
     int points = words->calculatePoints(word, false);
-    if (engine::random(1, kBonusDrawMax) >= kBonusDrawFrom && map_.isDisguisedBot()) {
+    // A computer that finds no word passes with its start letter; an empty turn earns nothing,
+    // not even the disguised bot's bonus.
+    const bool bonusDrawn = engine::random(1, kBonusDrawMax) >= kBonusDrawFrom;
+    if (bonusDrawn && map_.isDisguisedBot() &&
+        word.size() >= static_cast<std::size_t>(kMinWordLetters)) {
         points += kNewWordBonus;
     }
     onPlayerEnterWord(word, points, false);

@@ -150,6 +150,20 @@ TEST_F(GameSceneTurns, FlavourLinesShowWithTheirPausesThenTheComputerPlays) {
     EXPECT_EQ(countSounds(sounds_, "sounds/GSpar_Char_Duzo_"), 3);
 }
 
+TEST_F(GameSceneTurns, EndlessFlavourPauseDoesNotHoldUpTheComputer) {
+    for (const char* pause : {"inf", "INFINITY", "1e999"}) {
+        SCOPED_TRACE(pause);
+        start(with(with(singlePlayerMap(), matchkeys::GAME_CREATOR, Value(false)),
+                   matchkeys::FLAVOUR_TEXTS, Value(texts({std::string("Wait:") + pause}))));
+        harness_->advance(1.95f);
+        ASSERT_EQ(scene_->getOpponentBubbles().size(), 1u);
+        harness_->advance(0.35f);
+        EXPECT_EQ(scene_->getOpponentTurns(), 1);
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(GameSceneTurns, RandomExcludedLettersAreDrawnAnewEveryTurnAndNeverRunOut) {
     struct Case {
         int count;
@@ -364,6 +378,24 @@ TEST_F(GameSceneTurns, DisguisedBotEarnsTheBonusOnAboutSixWordsInTen) {
     EXPECT_EQ(words, 72);
     EXPECT_GT(bonuses, words * 45 / 100);
     EXPECT_LT(bonuses, words * 75 / 100);
+}
+
+TEST_F(GameSceneTurns, DisguisedBotPassingEarnsNoBonus) {
+    ValueMap map = onlineMap(true, 2, 500);
+    map[matchkeys::GAME_OPPONENT_ID] = "bot";
+    // No word of the lists is this long, so the bot can only pass.
+    map[matchkeys::RULE_MIN_B_L] = 60;
+    start(map);
+    for (int turn = 0; turn < 2; ++turn) {
+        playWord(2);
+        ASSERT_TRUE(harness_->advanceUntil(
+            [this, turn] { return scene_->getOpponentTurns() == turn + 1; }, 12));
+        const auto* bubble = scene_->getOpponentBubbles().back().get();
+        EXPECT_EQ(pointsText(bubble), "+0");
+        EXPECT_EQ(bubble->getChildByName(GameScene::kBubbleBonusName), nullptr);
+    }
+    EXPECT_EQ(scene_->getOpponentScore(), 0);
+    EXPECT_EQ(scene_->getOpponentEmptyTurns(), 2);
 }
 
 }  // namespace
