@@ -122,7 +122,7 @@ constexpr int kMinWordLength = 2;
 constexpr long kTypingNoticeGap = 1;
 constexpr int kMissedWordSearchMin = 4;
 constexpr int kMissedWordSearchMax = 11;
-// Counted 0.2 s steps drift in float; a tick that lands on a limit must count as reaching it.
+// Counted steps drift in float; a tick that lands on a limit counts as being exactly on it.
 constexpr float kTimeTolerance = 1e-3f;
 
 constexpr const char* kTimerKey = "timer";
@@ -645,7 +645,8 @@ void VKeyboard::handleBackSpace() {
 
 void VKeyboard::backspaceHoldUpdate() {
     holdTime_ += kBackspaceHoldInterval;
-    if (holdTime_ > kBackspaceRepeatAfter) handleBackSpace();
+    // Ten summed steps land just above the limit in float; only a hold past it repeats.
+    if (holdTime_ > kBackspaceRepeatAfter + kTimeTolerance) handleBackSpace();
 }
 
 void VKeyboard::handleEnterKey() {
