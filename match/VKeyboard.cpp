@@ -171,13 +171,7 @@ std::string VKeyboard::s_EmojiData;
 
 VKeyboard* VKeyboard::createKeyboard(EntryCallback callback, const std::string& ruleText,
                                      bool online) {
-    auto* keyboard = new VKeyboard(std::move(callback), ruleText, online);
-    if (!keyboard->setUp()) {
-        delete keyboard;
-        return nullptr;
-    }
-    keyboard->autorelease();
-    return keyboard;
+    return initAndAutorelease(new VKeyboard(std::move(callback), ruleText, online));
 }
 
 VKeyboard::VKeyboard(EntryCallback callback, std::string ruleText, bool online)
@@ -187,7 +181,7 @@ VKeyboard::~VKeyboard() {
     WordHelper::destroyInstance();
 }
 
-bool VKeyboard::setUp() {
+bool VKeyboard::init() {
     VGame* game = VGame::getInstance();
     wordHelper_ = WordHelper::getInstance();
     tutorialPending_ = game->pendingTutorial(TUTORIAL_SP_1) && game->getCurrentLevelIndex() == 1;
