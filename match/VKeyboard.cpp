@@ -120,6 +120,9 @@ constexpr int kTallScreenType = 0;
 constexpr Color4B kErrorColor{232, 72, 85, 255};
 constexpr int kMinWordLength = 2;
 constexpr long kTypingNoticeGap = 1;
+// The time left during which the turn's ending is announced, ends excluded.
+constexpr float kEndingNoticeFrom = 5.7f;
+constexpr float kEndingNoticeUntil = 5.2f;
 constexpr int kMissedWordSearchMin = 4;
 constexpr int kMissedWordSearchMax = 11;
 // Counted steps drift in float; a tick that lands on a limit counts as being exactly on it.
@@ -524,7 +527,9 @@ void VKeyboard::timerScheduleUpdate() {
     }
 
     if (elapsed_ + kTimeTolerance < timePerWord_) {
-        if (elapsed_ > timePerWord_ - 5.7f && elapsed_ < timePerWord_ - 5.2f) {
+        const float left = timePerWord_ - elapsed_;
+        if (left + kTimeTolerance < kEndingNoticeFrom &&
+            left > kEndingNoticeUntil + kTimeTolerance) {
             report(EVENT_WORD_TIMER_ENDING, 0);
         }
         return;

@@ -34,12 +34,10 @@ TEST_F(KeyboardTimer, TurnTimelineOnTheFrameClock) {
             endedAt = frame * engine::testing::Harness::kFrame;
         }
     }
-    ASSERT_GE(endingAt.size(), 2u);
-    ASSERT_LE(endingAt.size(), 3u);
-    for (const float at : endingAt) {
-        EXPECT_GT(at, 14.3f);
-        EXPECT_LT(at, 14.8f);
-    }
+    // The tick that lands on 14.8 s is on the bound, not before it.
+    ASSERT_EQ(endingAt.size(), 2u);
+    EXPECT_NEAR(endingAt[0], 14.4f, 0.01f);
+    EXPECT_NEAR(endingAt[1], 14.6f, 0.01f);
     EXPECT_NEAR(barFullAt, 19.6f, 0.01f);
     // A hundred ticks of 0.2 s, each due on the first frame at or after its time.
     EXPECT_GE(endedAt, 20.0f - 0.01f);
