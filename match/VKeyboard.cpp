@@ -518,7 +518,7 @@ void VKeyboard::timerScheduleUpdate() {
     timerBar_->setPercentage(std::min(elapsed_ / timePerWord_ * 100 + 2, 100.0f));
 
     if (online_ && tauntPanel_->isVisible()) {
-        if (elapsed_ > timePerWord_ + kOpponentGrace) {
+        if (elapsed_ > timePerWord_ + kOpponentGrace + kTimeTolerance) {
             elapsed_ = 0;
             if (const auto& close = KeyboardLinks::get().closeConnection) close(false);
             VGame::getInstance()->sendCustomEvent(events::EVENT_MP_OPPONENT_LEFT);

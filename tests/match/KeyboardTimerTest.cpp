@@ -135,11 +135,14 @@ TEST_F(KeyboardTimer, OnlineOpponentOverrunningItsTurnEndsTheMatch) {
         for (const auto& e : busEvents()) n += e == events::EVENT_MP_OPPONENT_LEFT ? 1 : 0;
         return n;
     };
-    harness().advance(24.8f);
-    EXPECT_EQ(left(), 0);
-    EXPECT_TRUE(closes_.empty());
-    harness().advance(0.5f);
+    // The tick that reaches 25 s exactly has not yet overrun; the next one has.
+    float elapsedBefore = 0;
+    for (int frame = 0; frame < 30 * 60 && left() == 0; ++frame) {
+        elapsedBefore = keyboard_->getElapsed();
+        harness().frame();
+    }
     EXPECT_EQ(left(), 1);
+    EXPECT_NEAR(elapsedBefore, 25.0f, 0.01f);
     EXPECT_EQ(closes_, std::vector<bool>{false});
     EXPECT_EQ(turns(), (std::vector<Entry>{{"cat", 5}})) << "the opponent's time plays nothing";
 }
