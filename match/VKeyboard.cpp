@@ -120,9 +120,12 @@ constexpr int kTallScreenType = 0;
 constexpr Color4B kErrorColor{232, 72, 85, 255};
 constexpr int kMinWordLength = 2;
 constexpr long kTypingNoticeGap = 1;
+// The time left during which the turn's ending is announced, ends excluded.
+constexpr float kEndingNoticeFrom = 5.7f;
+constexpr float kEndingNoticeUntil = 5.2f;
 constexpr int kMissedWordSearchMin = 4;
 constexpr int kMissedWordSearchMax = 11;
-// Counted 0.2 s steps drift in float; a tick that lands on a limit must count as reaching it.
+// Counted steps drift in float; a tick that lands on a limit counts as being exactly on it.
 constexpr float kTimeTolerance = 1e-3f;
 
 constexpr const char* kTimerKey = "timer";
@@ -171,13 +174,7 @@ std::string VKeyboard::s_EmojiData;
 
 VKeyboard* VKeyboard::createKeyboard(EntryCallback callback, const std::string& ruleText,
                                      bool online) {
-    auto* keyboard = new VKeyboard(std::move(callback), ruleText, online);
-    if (!keyboard->setUp()) {
-        delete keyboard;
-        return nullptr;
-    }
-    keyboard->autorelease();
-    return keyboard;
+    return initAndAutorelease(new VKeyboard(std::move(callback), ruleText, online));
 }
 
 VKeyboard::VKeyboard(EntryCallback callback, std::string ruleText, bool online)
@@ -187,7 +184,7 @@ VKeyboard::~VKeyboard() {
     WordHelper::destroyInstance();
 }
 
-bool VKeyboard::setUp() {
+bool VKeyboard::init() {
     VGame* game = VGame::getInstance();
     wordHelper_ = WordHelper::getInstance();
     tutorialPending_ = game->pendingTutorial(TUTORIAL_SP_1) && game->getCurrentLevelIndex() == 1;
@@ -521,7 +518,7 @@ void VKeyboard::timerScheduleUpdate() {
     timerBar_->setPercentage(std::min(elapsed_ / timePerWord_ * 100 + 2, 100.0f));
 
     if (online_ && tauntPanel_->isVisible()) {
-        if (elapsed_ > timePerWord_ + kOpponentGrace) {
+        if (elapsed_ > timePerWord_ + kOpponentGrace + kTimeTolerance) {
             elapsed_ = 0;
             if (const auto& close = KeyboardLinks::get().closeConnection) close(false);
             VGame::getInstance()->sendCustomEvent(events::EVENT_MP_OPPONENT_LEFT);
@@ -530,7 +527,9 @@ void VKeyboard::timerScheduleUpdate() {
     }
 
     if (elapsed_ + kTimeTolerance < timePerWord_) {
-        if (elapsed_ > timePerWord_ - 5.7f && elapsed_ < timePerWord_ - 5.2f) {
+        const float left = timePerWord_ - elapsed_;
+        if (left + kTimeTolerance < kEndingNoticeFrom &&
+            left > kEndingNoticeUntil + kTimeTolerance) {
             report(EVENT_WORD_TIMER_ENDING, 0);
         }
         return;
@@ -645,7 +644,8 @@ void VKeyboard::handleBackSpace() {
 
 void VKeyboard::backspaceHoldUpdate() {
     holdTime_ += kBackspaceHoldInterval;
-    if (holdTime_ > kBackspaceRepeatAfter) handleBackSpace();
+    // Ten summed steps land just above the limit in float; only a hold past it repeats.
+    if (holdTime_ > kBackspaceRepeatAfter + kTimeTolerance) handleBackSpace();
 }
 
 void VKeyboard::handleEnterKey() {

@@ -97,6 +97,7 @@ public:
                                      bool online);
     ~VKeyboard() override;
 
+    bool init() override;
     void onEnter() override;
     void onExit() override;
 
@@ -163,7 +164,6 @@ public:
 
 private:
     VKeyboard(EntryCallback callback, std::string ruleText, bool online);
-    bool setUp();
     void buildPanels();
     void buildKeys();
     void buildTypingBubble();

@@ -164,9 +164,12 @@ TEST_F(KeyboardKeys, BackspaceTapDeletesOneAndHoldingRepeatsAfterHalfASecond) {
         {backspace->getContentSize().width / 2, backspace->getContentSize().height / 2});
     harness().touchDown(at);
     EXPECT_TRUE(shows(backspace, VKeyboard::kBackspacePressedPicture));
-    harness().advance(0.45f);
+    // Ten hold ticks make exactly half a second, which is not yet over it.
+    harness().advance(0.5f + engine::testing::Harness::kFrame / 2);
     EXPECT_EQ(text().size(), typed.size() - 1) << "nothing repeats within half a second";
-    harness().advance(0.3f);
+    harness().advance(VKeyboard::kBackspaceHoldInterval);
+    EXPECT_EQ(text().size(), typed.size() - 2) << "the first tick past half a second deletes";
+    harness().advance(0.2f);
     const std::size_t held = text().size();
     EXPECT_LE(held, typed.size() - 4);
     EXPECT_GE(held, typed.size() - 7);

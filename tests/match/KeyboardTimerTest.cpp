@@ -34,12 +34,10 @@ TEST_F(KeyboardTimer, TurnTimelineOnTheFrameClock) {
             endedAt = frame * engine::testing::Harness::kFrame;
         }
     }
-    ASSERT_GE(endingAt.size(), 2u);
-    ASSERT_LE(endingAt.size(), 3u);
-    for (const float at : endingAt) {
-        EXPECT_GT(at, 14.3f);
-        EXPECT_LT(at, 14.8f);
-    }
+    // The tick that lands on 14.8 s is on the bound, not before it.
+    ASSERT_EQ(endingAt.size(), 2u);
+    EXPECT_NEAR(endingAt[0], 14.4f, 0.01f);
+    EXPECT_NEAR(endingAt[1], 14.6f, 0.01f);
     EXPECT_NEAR(barFullAt, 19.6f, 0.01f);
     // A hundred ticks of 0.2 s, each due on the first frame at or after its time.
     EXPECT_GE(endedAt, 20.0f - 0.01f);
@@ -137,11 +135,14 @@ TEST_F(KeyboardTimer, OnlineOpponentOverrunningItsTurnEndsTheMatch) {
         for (const auto& e : busEvents()) n += e == events::EVENT_MP_OPPONENT_LEFT ? 1 : 0;
         return n;
     };
-    harness().advance(24.8f);
-    EXPECT_EQ(left(), 0);
-    EXPECT_TRUE(closes_.empty());
-    harness().advance(0.5f);
+    // The tick that reaches 25 s exactly has not yet overrun; the next one has.
+    float elapsedBefore = 0;
+    for (int frame = 0; frame < 30 * 60 && left() == 0; ++frame) {
+        elapsedBefore = keyboard_->getElapsed();
+        harness().frame();
+    }
     EXPECT_EQ(left(), 1);
+    EXPECT_NEAR(elapsedBefore, 25.0f, 0.01f);
     EXPECT_EQ(closes_, std::vector<bool>{false});
     EXPECT_EQ(turns(), (std::vector<Entry>{{"cat", 5}})) << "the opponent's time plays nothing";
 }
