@@ -241,8 +241,8 @@ int playMatch(Options o) {
     director->setFrameSize(static_cast<float>(o.width), static_cast<float>(o.height));
     GameStart::startEntry();
     engine::Application::instance().launch();
-    auto window =
-        engine::render::SdlWindow::open(kTitle, o.width, o.height, director->getWinSize());
+    auto window = engine::render::SdlWindow::open(AppDelegate::kWindowTitle, o.width, o.height,
+                                                  director->getWinSize());
     if (!window) return 1;
     window->getBackend().attach(director);
     for (int frame = 0; frame < kStartUpFrames; ++frame) director->tick(kFrameSeconds);
