@@ -12,6 +12,7 @@
 #include "app/start/GameStart.h"
 #include "core/AppDelegate.h"
 #include "core/VGame.h"
+#include "engine/Application.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/FileUtils.h"
@@ -100,8 +101,8 @@ int main(int argc, char** argv) {
 
     auto* director = engine::Director::getInstance();
     director->setFrameSize(kFrameWidth, kFrameHeight);
-    AppDelegate* app = GameStart::startEntry();
-    app->applicationDidFinishLaunching();
+    GameStart::startEntry();
+    engine::Application::instance().launch();
     for (int frame = 0; frame < kStartUpFrames && !director->isEnded(); ++frame) {
         director->tick(AppDelegate::kFrameInterval);
     }

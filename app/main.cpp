@@ -29,6 +29,7 @@
 #include "app/start/GameStart.h"
 #include "core/AppDelegate.h"
 #include "core/VGame.h"
+#include "engine/Application.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -238,10 +239,10 @@ int playMatch(Options o) {
     JNIHelper::setHost(&host);
     engine::Director* director = engine::Director::getInstance();
     director->setFrameSize(static_cast<float>(o.width), static_cast<float>(o.height));
-    AppDelegate* app = GameStart::startEntry();
-    app->applicationDidFinishLaunching();
-    auto window =
-        engine::render::SdlWindow::open(kTitle, o.width, o.height, director->getWinSize());
+    GameStart::startEntry();
+    engine::Application::instance().launch();
+    auto window = engine::render::SdlWindow::open(AppDelegate::kWindowTitle, o.width, o.height,
+                                                  director->getWinSize());
     if (!window) return 1;
     window->getBackend().attach(director);
     for (int frame = 0; frame < kStartUpFrames; ++frame) director->tick(kFrameSeconds);

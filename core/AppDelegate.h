@@ -7,11 +7,13 @@
 // has asked to save is on storage, since a phone may end a background process without warning.
 // The delegate holds
 // no state of its own; its destructor shuts the audio down. Exactly one exists per process (the
-// start entry owns it).
+// start entry owns it and registers it with engine::Application, which reports the lifecycle).
 // Thread rules: main thread only.
 #pragma once
 
-class AppDelegate {
+#include "engine/ApplicationDelegate.h"
+
+class AppDelegate : public engine::ApplicationDelegate {
 public:
     struct ContextAttributes {
         int red = 8;
@@ -27,12 +29,12 @@ public:
     static constexpr const char* kWindowTitle = "Glyphspar";
 
     AppDelegate() = default;
-    ~AppDelegate();
+    ~AppDelegate() override;
     AppDelegate(const AppDelegate&) = delete;
     AppDelegate& operator=(const AppDelegate&) = delete;
 
     ContextAttributes initGLContextAttrs() const { return {}; }
-    bool applicationDidFinishLaunching();
-    void applicationDidEnterBackground();
-    void applicationWillEnterForeground();
+    bool applicationDidFinishLaunching() override;
+    void applicationDidEnterBackground() override;
+    void applicationWillEnterForeground() override;
 };

@@ -5,6 +5,7 @@
 #include "bridge/PlatformBridge.h"
 #include "core/AppDelegate.h"
 #include "core/GameLinks.h"
+#include "engine/Application.h"
 #include "engine/Clock.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -99,7 +100,9 @@ AppDelegate* GameStart::startEntry() {
     engine::Settings::getInstance().load(files->getWritablePath());
     // Every process draws its own words and start letters; tests seed the generator themselves.
     engine::seedRandom(static_cast<std::uint32_t>(engine::Clock::nowMilliseconds()));
-    s_delegate = std::make_unique<AppDelegate>();
+    auto delegate = std::make_unique<AppDelegate>();
+    engine::Application::instance().setDelegate(delegate.get());
+    s_delegate = std::move(delegate);
     return s_delegate.get();
 }
 
@@ -108,5 +111,7 @@ AppDelegate* GameStart::getDelegate() {
 }
 
 void GameStart::shutdown() {
+    auto& application = engine::Application::instance();
+    if (application.getDelegate() == s_delegate.get()) application.setDelegate(nullptr);
     s_delegate.reset();
 }

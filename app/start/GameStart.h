@@ -4,8 +4,9 @@
 // callbacks to their handlers (JNIHelper's native handlers), points the file utilities at the
 // assets, and creates the delegate.
 //
-// Promises: each call of startEntry installs a new delegate and deletes the one before it; the
-// delegate lives until shutdown() or the end of the process.
+// Promises: each call of startEntry installs a new delegate, registered with engine::Application
+// so that the platform's launch, background and foreground reports reach it, and deletes the one
+// before it; the delegate lives until shutdown() or the end of the process.
 // Thread rules: main thread only.
 #pragma once
 

@@ -6,6 +6,7 @@
 #include "core/AppDelegate.h"
 #include "core/EventNames.h"
 #include "core/GameKeys.h"
+#include "engine/Application.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Scene.h"
 #include "tests/core/GameFixture.h"
@@ -27,6 +28,11 @@ protected:
         engine::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
             events::QMT_CUSTOM_EVENT,
             [this](engine::EventCustom* event) { audio_.log.push_back(event->getUserData()); });
+    }
+
+    void TearDown() override {
+        engine::Application::instance().reset();
+        GameFixture::TearDown();
     }
 
     void launch(float width, float height) {
@@ -68,17 +74,22 @@ TEST_F(Lifecycle, SmallSquareFrame) {
 }
 
 TEST_F(Lifecycle, BackgroundAndForegroundInOrder) {
-    launch(1080, 1920);
+    // The platform's reports reach the delegate through the engine's application.
+    auto& application = engine::Application::instance();
+    application.setDelegate(&app_);
+    engine::Director::getInstance()->setFrameSize(1080, 1920);
+    ASSERT_TRUE(application.launch());
+    tick();
     auto* game = VGame::getInstance();
     const int effect = game->playSound("sounds/timer.mp3");
     audio_.log.clear();
 
-    app_.applicationDidEnterBackground();
+    application.enterBackground();
     EXPECT_TRUE(engine::Director::getInstance()->isAnimationStopped());
     EXPECT_EQ(audio_.log, (Log{"pauseAll", "stop " + std::to_string(effect), "EVENT_APP_PAUSE"}));
 
     audio_.log.clear();
-    app_.applicationWillEnterForeground();
+    application.enterForeground();
     EXPECT_FALSE(engine::Director::getInstance()->isAnimationStopped());
     // The effect stopped on the way out does not come back.
     EXPECT_EQ(audio_.log, (Log{"resumeAll", "EVENT_APP_RESUME"}));
