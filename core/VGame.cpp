@@ -12,6 +12,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Scheduler.h"
 #include "engine/UserDefault.h"
+#include "engine/Utf8.h"
 #include "rapidjson/document.h"
 
 namespace {
@@ -74,13 +75,6 @@ bool startsWith(const std::string& text, const char* prefix) {
 }
 
 // The longest prefix of at most maxBytes that does not end inside a UTF-8 sequence.
-std::string cutOnCharacterBoundary(const std::string& text, std::size_t maxBytes) {
-    if (text.size() <= maxBytes) return text;
-    std::size_t cut = maxBytes;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-    return text.substr(0, cut);
-}
-
 }  // namespace
 
 bool VGame::MULTIPLAYER_ON = false;
@@ -325,7 +319,7 @@ int VGame::getUserType(const std::string& id) const {
 
 std::string VGame::getFormattedName(const std::string& name) {
     const std::string firstWord = name.substr(0, name.find(' '));
-    return cutOnCharacterBoundary(firstWord, kNameMaxBytes);
+    return engine::utf8::prefixOfBytes(firstWord, kNameMaxBytes);
 }
 
 std::string VGame::getFormattedReferenceNumber(const std::string& number) {

@@ -56,6 +56,18 @@ std::string prefix(const std::string& text, std::size_t letters) {
     return text.substr(0, i);
 }
 
+std::string prefixOfBytes(const std::string& text, std::size_t maxBytes) {
+    std::size_t end = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        std::uint32_t cp = 0;
+        const int bytes = sequence(text, i, cp);
+        const std::size_t next = i + (bytes > 0 ? bytes : 1);
+        if (next > maxBytes) break;
+        end = i = next;
+    }
+    return text.substr(0, end);
+}
+
 std::string lastLetter(const std::string& text) {
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size();) {

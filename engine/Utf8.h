@@ -15,6 +15,8 @@ std::vector<std::uint32_t> decode(const std::string& text);
 std::size_t length(const std::string& text);
 // The first `letters` letters of text.
 std::string prefix(const std::string& text, std::size_t letters);
+// The longest run of whole letters from the start that fits in maxBytes bytes.
+std::string prefixOfBytes(const std::string& text, std::size_t maxBytes);
 // The bytes of the last letter; "" for an empty text.
 std::string lastLetter(const std::string& text);
 
