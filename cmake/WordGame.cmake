@@ -1,5 +1,5 @@
 # One static library per source folder: every .cpp below the folder, headers included from the
-# project root ("engine/Node.h").
+# project root ("engine/scene/Node.h").
 function(wg_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)

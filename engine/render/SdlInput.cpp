@@ -2,11 +2,11 @@
 
 #include <SDL.h>
 
-#include "engine/Application.h"
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/SoftKeyboard.h"
+#include "engine/base/Application.h"
+#include "engine/input/SoftKeyboard.h"
 #include "engine/render/SdlBackend.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
 
 namespace engine::render {
 

@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "engine/SoftKeyboard.h"
+#include "engine/input/SoftKeyboard.h"
 
 namespace engine::render {
 

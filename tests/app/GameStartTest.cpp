@@ -2,7 +2,7 @@
 
 #include "app/start/GameStart.h"
 #include "core/AppDelegate.h"
-#include "engine/Application.h"
+#include "engine/base/Application.h"
 #include "tests/harness/Harness.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/ApplicationDelegate.h"
-#include "engine/ImeDelegate.h"
-#include "engine/SoftKeyboard.h"
+#include "engine/base/ApplicationDelegate.h"
+#include "engine/input/ImeDelegate.h"
+#include "engine/input/SoftKeyboard.h"
 
 namespace apptest {
 

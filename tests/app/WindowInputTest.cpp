@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "SdlEvents.h"
-#include "engine/Application.h"
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/EventListener.h"
+#include "engine/base/Application.h"
 #include "engine/render/SdlBackend.h"
 #include "engine/render/SdlInput.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/EventListener.h"
 #include "tests/harness/Harness.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "SdlEvents.h"
-#include "engine/Application.h"
+#include "engine/base/Application.h"
 #include "engine/render/SdlWindow.h"
 #include "tests/engine/TempFolder.h"
 #include "tests/harness/Harness.h"

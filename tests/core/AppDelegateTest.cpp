@@ -6,9 +6,9 @@
 #include "core/AppDelegate.h"
 #include "core/EventNames.h"
 #include "core/GameKeys.h"
-#include "engine/Application.h"
-#include "engine/EventDispatcher.h"
-#include "engine/Scene.h"
+#include "engine/base/Application.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/Scene.h"
 #include "tests/core/GameFixture.h"
 
 namespace {

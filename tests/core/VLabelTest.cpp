@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/VLabel.h"
-#include "engine/FontCache.h"
+#include "engine/ui/FontCache.h"
 #include "tests/core/WidgetFixture.h"
 
 namespace {

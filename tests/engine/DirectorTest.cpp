@@ -1,12 +1,12 @@
-#include "engine/Director.h"
+#include "engine/scene/Director.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "engine/EventDispatcher.h"
-#include "engine/MainThreadQueue.h"
-#include "engine/Scene.h"
+#include "engine/base/MainThreadQueue.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/Scene.h"
 #include "tests/engine/Probe.h"
 
 namespace {

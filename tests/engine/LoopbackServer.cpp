@@ -1,7 +1,7 @@
 #include "LoopbackServer.h"
 
-#include "engine/MainThreadQueue.h"
-#include "engine/NetworkThread.h"
+#include "engine/base/MainThreadQueue.h"
+#include "engine/net/NetworkThread.h"
 
 #include <boost/asio/read.hpp>
 #include <boost/system/system_error.hpp>

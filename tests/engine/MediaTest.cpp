@@ -7,14 +7,14 @@
 #include <thread>
 
 #include "TempFolder.h"
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/FontCache.h"
-#include "engine/Label.h"
-#include "engine/MainThreadQueue.h"
-#include "engine/MediaCatalog.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/TextureCache.h"
+#include "engine/base/MainThreadQueue.h"
+#include "engine/scene/Director.h"
+#include "engine/storage/FileUtils.h"
+#include "engine/ui/FontCache.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/MediaCatalog.h"
+#include "engine/ui/SpriteFrameCache.h"
+#include "engine/ui/TextureCache.h"
 
 namespace {
 

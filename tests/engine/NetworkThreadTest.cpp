@@ -1,5 +1,5 @@
-#include "engine/HttpClient.h"
-#include "engine/NetworkThread.h"
+#include "engine/net/HttpClient.h"
+#include "engine/net/NetworkThread.h"
 
 #include "LoopbackServer.h"
 #include "ScratchFolderTest.h"

@@ -1,4 +1,4 @@
-#include "engine/Node.h"
+#include "engine/scene/Node.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <functional>
 #include <ostream>
 
-#include "engine/ActionManager.h"
-#include "engine/Scheduler.h"
+#include "engine/scene/ActionManager.h"
+#include "engine/scene/Scheduler.h"
 #include "tests/engine/Probe.h"
 
 namespace {

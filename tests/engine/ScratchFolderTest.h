@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/MainThreadQueue.h"
-#include "engine/Settings.h"
+#include "engine/base/MainThreadQueue.h"
+#include "engine/storage/Settings.h"
 #include "tests/engine/TempFolder.h"
 
 namespace enginetest {

@@ -1,4 +1,4 @@
-#include "engine/WebSocket.h"
+#include "engine/net/WebSocket.h"
 
 #include "LoopbackServer.h"
 #include "ScratchFolderTest.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Clock.h"
-#include "engine/MainThreadQueue.h"
+#include "engine/base/Clock.h"
+#include "engine/base/MainThreadQueue.h"
 #include "host/JNIHelper.h"
 #include "host/desktop/DesktopHost.h"
 #include "rapidjson/document.h"

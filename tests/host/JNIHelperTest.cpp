@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/MainThreadQueue.h"
+#include "engine/base/MainThreadQueue.h"
 #include "host/JNIHelper.h"
 #include "host/RecordingHost.h"
 

@@ -1,0 +1,13 @@
+#include "engine/scene/Layer.h"
+
+namespace engine {
+
+Layer* Layer::create() {
+    return initAndAutorelease(new Layer());
+}
+
+Layer::Layer() {
+    coverVisibleArea();
+}
+
+}  // namespace engine

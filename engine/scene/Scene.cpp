@@ -1,0 +1,13 @@
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+Scene* Scene::create() {
+    return initAndAutorelease(new Scene());
+}
+
+Scene::Scene() {
+    coverVisibleArea();
+}
+
+}  // namespace engine

@@ -1,0 +1,73 @@
+#include "engine/ui/WebView.h"
+
+#include <memory>
+
+#include "engine/base/MainThreadQueue.h"
+
+namespace engine {
+
+namespace {
+
+bool loadsByDefault(const std::string& url) {
+    for (const char* scheme : {"http://", "https://", "file://"}) {
+        const std::string prefix = scheme;
+        if (url.size() > prefix.size() && url.compare(0, prefix.size(), prefix) == 0) return true;
+    }
+    return false;
+}
+
+WebView::PageLoader& pageLoader() {
+    static WebView::PageLoader loader = loadsByDefault;
+    return loader;
+}
+
+}  // namespace
+
+WebView* WebView::create() {
+    auto* view = initAndAutorelease(new WebView());
+    view->alive_ = std::make_shared<WebView*>(view);
+    return view;
+}
+
+WebView::~WebView() {
+    if (alive_) *alive_ = nullptr;
+}
+
+void WebView::cleanup() {
+    Node::cleanup();
+    if (alive_) *alive_ = nullptr;
+    alive_ = std::make_shared<WebView*>(this);
+}
+
+void WebView::setPageLoader(PageLoader loader) {
+    pageLoader() = loader ? std::move(loader) : PageLoader(loadsByDefault);
+}
+
+bool WebView::isInterfaceLink(const std::string& url) const {
+    return !scheme_.empty() && url.size() > scheme_.size() &&
+           url.compare(0, scheme_.size(), scheme_) == 0 && url[scheme_.size()] == ':';
+}
+
+void WebView::loadURL(const std::string& url) {
+    url_ = url;
+    const bool ok = pageLoader()(url);
+    std::weak_ptr<WebView*> alive = alive_;
+    performInMainThread([alive, url, ok] {
+        auto view = alive.lock();
+        if (!view || !*view) return;
+        WebView* self = *view;
+        if (ok && self->finished_) self->finished_(self, url);
+        if (!ok && self->failed_) self->failed_(self, url);
+    });
+}
+
+void WebView::followLink(const std::string& url) {
+    if (isInterfaceLink(url)) {
+        if (interface_) interface_(this, url);
+        return;
+    }
+    if (shouldStart_ && !shouldStart_(this, url)) return;
+    loadURL(url);
+}
+
+}  // namespace engine
