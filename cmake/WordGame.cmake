@@ -11,9 +11,11 @@ function(wg_library name)
 endfunction()
 
 # One test executable per test folder: every .cpp in it, each test registered with CTest.
+# Fuzz targets (under fuzz/) have their own entry point and are left to wg_fuzz.
 function(wg_test name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER srcs EXCLUDE REGEX "/fuzz/")
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
@@ -22,4 +24,65 @@ function(wg_test name)
     WG_ASSET_SOURCE_DIR="${WG_ASSET_SOURCE_DIR}" WG_ASSET_BUILD_DIR="${WG_ASSET_BUILD_DIR}")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 300)
+endfunction()
+
+# One static library per engine area, engine_<area>: every .cpp under engine/<area>/. DEPS may
+# name only areas that come before it in WG_ENGINE_AREAS (and outside libraries).
+function(wg_engine_area area)
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  list(FIND WG_ENGINE_AREAS ${area} rank)
+  if(rank EQUAL -1)
+    message(FATAL_ERROR "engine area ${area} is not in WG_ENGINE_AREAS")
+  endif()
+  foreach(dep ${ARG_DEPS} ${ARG_PRIVATE_DEPS})
+    if(dep MATCHES "^engine_(.+)$")
+      list(FIND WG_ENGINE_AREAS ${CMAKE_MATCH_1} dep_rank)
+      if(NOT dep_rank LESS rank)
+        message(FATAL_ERROR "engine area ${area} may not link ${dep}: only areas before it")
+      endif()
+    endif()
+  endforeach()
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${area}/*.cpp)
+  add_library(engine_${area} STATIC ${srcs})
+  target_include_directories(engine_${area} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(engine_${area} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  target_compile_definitions(engine_${area} PUBLIC
+    WG_ASSET_SOURCE_DIR="${WG_ASSET_SOURCE_DIR}" WG_ASSET_BUILD_DIR="${WG_ASSET_BUILD_DIR}")
+  add_dependencies(engine_${area} engine_areas)
+endfunction()
+
+# A fuzz target: SOURCES define extern "C" int LLVMFuzzerTestOneInput(const uint8_t*, size_t)
+# (name the parser's own sources too, so that a coverage-guided fuzzer sees inside them); DEPS
+# are linked. With Clang the target runs on libFuzzer, with other compilers on the project's own
+# driver (tests/fuzz/FuzzDriver.cpp, the same command line for what ./check needs); both under the
+# address and undefined-behaviour sanitizers, so that a fault stops the run. CORPUS is a folder of
+# seed inputs (default: fuzz/<name> beside the sources). ./check --fuzz runs every target listed
+# in <build>/fuzz_targets.txt.
+function(wg_fuzz name)
+  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;DEPS" ${ARGN})
+  if(NOT ARG_CORPUS)
+    set(ARG_CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/${name})
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  target_compile_definitions(${name} PRIVATE
+    WG_ASSET_SOURCE_DIR="${WG_ASSET_SOURCE_DIR}" WG_ASSET_BUILD_DIR="${WG_ASSET_BUILD_DIR}")
+  set(sanitizers address,undefined)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    set(sanitizers fuzzer,${sanitizers})
+  else()
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/fuzz/FuzzDriver.cpp)
+  endif()
+  target_compile_options(${name} PRIVATE -fsanitize=${sanitizers} -fno-sanitize-recover=undefined
+    -fno-omit-frame-pointer)
+  target_link_options(${name} PRIVATE -fsanitize=${sanitizers})
+  set_property(GLOBAL APPEND PROPERTY WG_FUZZ_TARGETS
+    "${name} $<TARGET_FILE:${name}> ${ARG_CORPUS}")
+endfunction()
+
+# Writes <build>/fuzz_targets.txt: one line per fuzz target, its name, executable and corpus.
+function(wg_fuzz_list)
+  get_property(targets GLOBAL PROPERTY WG_FUZZ_TARGETS)
+  list(JOIN targets "\n" lines)
+  file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/fuzz_targets.txt CONTENT "${lines}\n")
 endfunction()

@@ -1,7 +1,7 @@
 #include "engine/net/WebSocket.h"
 
-#include "LoopbackServer.h"
-#include "ScratchFolderTest.h"
+#include "tests/engine/LoopbackServer.h"
+#include "tests/engine/ScratchFolderTest.h"
 
 #include <boost/beast/core/buffers_to_string.hpp>
 #include <boost/beast/websocket.hpp>

@@ -1,8 +1,8 @@
 #include "engine/net/HttpClient.h"
 #include "engine/net/NetworkThread.h"
 
-#include "LoopbackServer.h"
-#include "ScratchFolderTest.h"
+#include "tests/engine/LoopbackServer.h"
+#include "tests/engine/ScratchFolderTest.h"
 
 #include <atomic>
 

@@ -4,12 +4,12 @@
 
 #include <vector>
 
-#include "TempFolder.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/FileUtils.h"
+#include "tests/engine/TempFolder.h"
 
 namespace {
 

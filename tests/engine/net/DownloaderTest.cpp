@@ -1,7 +1,7 @@
 #include "engine/net/Downloader.h"
 
-#include "LoopbackServer.h"
-#include "ScratchFolderTest.h"
+#include "tests/engine/LoopbackServer.h"
+#include "tests/engine/ScratchFolderTest.h"
 
 #include <filesystem>
 #include <fstream>

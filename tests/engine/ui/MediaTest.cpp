@@ -6,7 +6,6 @@
 #include <string>
 #include <thread>
 
-#include "TempFolder.h"
 #include "engine/base/MainThreadQueue.h"
 #include "engine/scene/Director.h"
 #include "engine/storage/FileUtils.h"
@@ -15,6 +14,7 @@
 #include "engine/ui/MediaCatalog.h"
 #include "engine/ui/SpriteFrameCache.h"
 #include "engine/ui/TextureCache.h"
+#include "tests/engine/TempFolder.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "engine/storage/Settings.h"
 
-#include "ScratchFolderTest.h"
+#include "tests/engine/ScratchFolderTest.h"
 
 #include <cstdlib>
 #include <fstream>

@@ -2,9 +2,9 @@
 #include "engine/net/NetworkOptions.h"
 #include "engine/storage/Settings.h"
 
-#include "LoopbackServer.h"
-#include "ScratchFolderTest.h"
-#include "TestCertificate.h"
+#include "tests/engine/LoopbackServer.h"
+#include "tests/engine/ScratchFolderTest.h"
+#include "tests/engine/TestCertificate.h"
 
 #include <boost/asio/ssl.hpp>
 
