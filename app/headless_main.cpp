@@ -94,6 +94,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: wordchain-headless [--story N] [--stage N] [--seed N]\n");
         return 2;
     }
+    engine::FileUtils::setApplicationFolder(GameStart::kDataFolder);
     auto* files = engine::FileUtils::getInstance();
     files->createDirectory(files->getWritablePath());
     DesktopHost host(files->getWritablePath());
@@ -102,7 +103,7 @@ int main(int argc, char** argv) {
     auto* director = engine::Director::getInstance();
     director->setFrameSize(kFrameWidth, kFrameHeight);
     GameStart::startEntry();
-    engine::Application::instance().launch();
+    engine::Application::getInstance().launch();
     for (int frame = 0; frame < kStartUpFrames && !director->isEnded(); ++frame) {
         director->tick(AppDelegate::kFrameInterval);
     }

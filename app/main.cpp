@@ -233,6 +233,7 @@ int playMatch(Options o) {
         o.width = kMatchWidth;
         o.height = kMatchHeight;
     }
+    engine::FileUtils::setApplicationFolder(GameStart::kDataFolder);
     auto* files = engine::FileUtils::getInstance();
     files->createDirectory(files->getWritablePath());
     DesktopHost host(files->getWritablePath());
@@ -240,7 +241,7 @@ int playMatch(Options o) {
     engine::Director* director = engine::Director::getInstance();
     director->setFrameSize(static_cast<float>(o.width), static_cast<float>(o.height));
     GameStart::startEntry();
-    engine::Application::instance().launch();
+    engine::Application::getInstance().launch();
     auto window = engine::render::SdlWindow::open(AppDelegate::kWindowTitle, o.width, o.height,
                                                   director->getWinSize());
     if (!window) return 1;

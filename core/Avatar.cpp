@@ -110,7 +110,7 @@ bool canShow(const std::string& file) {
         engine::log("avatar: \"%s\" is not a picture", file.c_str());
         return false;
     }
-    return !isAbsolute(file) && engine::MediaCatalog::instance().hasPicture(file);
+    return !isAbsolute(file) && engine::MediaCatalog::getInstance().hasPicture(file);
 }
 
 std::string skeletonFolder(int pack, int emoji) {

@@ -97,11 +97,13 @@ AppDelegate* GameStart::startEntry() {
     auto* files = engine::FileUtils::getInstance();
     files->addSearchPath(WG_ASSET_BUILD_DIR);
     files->addSearchPath(WG_ASSET_SOURCE_DIR);
-    engine::Settings::getInstance().load(files->getWritablePath());
+    engine::Settings& settings = engine::Settings::getInstance();
+    settings.setSource(kSettingsVariable, kSettingsFile);
+    settings.load(files->getWritablePath());
     // Every process draws its own words and start letters; tests seed the generator themselves.
     engine::seedRandom(static_cast<std::uint32_t>(engine::Clock::nowMilliseconds()));
     auto delegate = std::make_unique<AppDelegate>();
-    engine::Application::instance().setDelegate(delegate.get());
+    engine::Application::getInstance().setDelegate(delegate.get());
     s_delegate = std::move(delegate);
     return s_delegate.get();
 }
@@ -111,7 +113,7 @@ AppDelegate* GameStart::getDelegate() {
 }
 
 void GameStart::shutdown() {
-    auto& application = engine::Application::instance();
+    auto& application = engine::Application::getInstance();
     if (application.getDelegate() == s_delegate.get()) application.setDelegate(nullptr);
     s_delegate.reset();
 }

@@ -16,6 +16,13 @@ class GameStart {
 public:
     GameStart() = delete;
 
+    // The application's names for its files: its folder in the per-user data folder (each
+    // executable gives it to engine::FileUtils before it touches a file), and its settings file
+    // with the environment variable that may name another one.
+    static constexpr const char* kDataFolder = "wordchain";
+    static constexpr const char* kSettingsFile = "settings.json";
+    static constexpr const char* kSettingsVariable = "WORDCHAIN_SETTINGS";
+
     static AppDelegate* startEntry();
     static AppDelegate* getDelegate();
     // Deletes the delegate (shutting the audio down).

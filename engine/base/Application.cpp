@@ -4,7 +4,7 @@
 
 namespace engine {
 
-Application& Application::instance() {
+Application& Application::getInstance() {
     static Application application;
     return application;
 }

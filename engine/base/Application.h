@@ -14,7 +14,7 @@ class ApplicationDelegate;
 
 class Application {
 public:
-    static Application& instance();
+    static Application& getInstance();
 
     // The delegate is not owned; pass nullptr before destroying it.
     void setDelegate(ApplicationDelegate* delegate) { delegate_ = delegate; }

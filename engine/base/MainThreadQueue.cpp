@@ -2,7 +2,7 @@
 
 namespace engine {
 
-MainThreadQueue& MainThreadQueue::instance() {
+MainThreadQueue& MainThreadQueue::getInstance() {
     static MainThreadQueue queue;
     return queue;
 }

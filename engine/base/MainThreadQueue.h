@@ -15,7 +15,7 @@ namespace engine {
 
 class MainThreadQueue {
 public:
-    static MainThreadQueue& instance();
+    static MainThreadQueue& getInstance();
 
     void post(std::function<void()> fn);
     // Runs every function queued before the call; returns how many ran.
@@ -34,7 +34,7 @@ private:
 
 // Queues fn to run on the main thread before the next frame.
 inline void performInMainThread(std::function<void()> fn) {
-    MainThreadQueue::instance().post(std::move(fn));
+    MainThreadQueue::getInstance().post(std::move(fn));
 }
 
 }  // namespace engine

@@ -35,7 +35,7 @@ private:
 // The pool drained at the end of every frame (and by tests).
 class AutoreleasePool {
 public:
-    static AutoreleasePool& instance();
+    static AutoreleasePool& getInstance();
 
     void add(Ref* object);
     // Releases every object added before the call; objects added while draining wait for the next.

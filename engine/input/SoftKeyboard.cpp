@@ -4,7 +4,7 @@
 
 namespace engine {
 
-SoftKeyboard& SoftKeyboard::instance() {
+SoftKeyboard& SoftKeyboard::getInstance() {
     static SoftKeyboard keyboard;
     return keyboard;
 }

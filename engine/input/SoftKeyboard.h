@@ -18,7 +18,7 @@ class ImeDelegate;
 
 class SoftKeyboard {
 public:
-    static SoftKeyboard& instance();
+    static SoftKeyboard& getInstance();
 
     // False when the input refuses, or the attached one refuses to let go.
     bool attach(ImeDelegate* input);

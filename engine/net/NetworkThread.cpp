@@ -6,7 +6,7 @@
 
 namespace engine {
 
-NetworkThread& NetworkThread::instance() {
+NetworkThread& NetworkThread::getInstance() {
     static NetworkThread thread;
     return thread;
 }
@@ -14,7 +14,7 @@ NetworkThread& NetworkThread::instance() {
 // Touching the queue first makes it outlive this object, so the I/O thread can deliver until the
 // destructor has joined it.
 NetworkThread::NetworkThread() {
-    MainThreadQueue::instance();
+    MainThreadQueue::getInstance();
 }
 
 NetworkThread::~NetworkThread() {
@@ -22,11 +22,11 @@ NetworkThread::~NetworkThread() {
 }
 
 boost::asio::io_context& NetworkThread::context() {
-    return instance().start();
+    return getInstance().start();
 }
 
 void NetworkThread::post(std::function<void()> fn) {
-    NetworkThread& self = instance();
+    NetworkThread& self = getInstance();
     std::lock_guard lock(self.mutex_);
     if (self.context_) boost::asio::post(*self.context_, std::move(fn));
 }
@@ -34,7 +34,7 @@ void NetworkThread::post(std::function<void()> fn) {
 void NetworkThread::deliver(std::function<void()> fn) {
     std::shared_ptr<std::atomic<bool>> alive;
     {
-        NetworkThread& self = instance();
+        NetworkThread& self = getInstance();
         std::lock_guard lock(self.mutex_);
         alive = self.alive_;
     }
@@ -45,7 +45,7 @@ void NetworkThread::deliver(std::function<void()> fn) {
 }
 
 void NetworkThread::shutdown() {
-    instance().stop();
+    getInstance().stop();
 }
 
 boost::asio::io_context& NetworkThread::start() {

@@ -37,7 +37,7 @@ public:
 private:
     NetworkThread();
     ~NetworkThread();
-    static NetworkThread& instance();
+    static NetworkThread& getInstance();
 
     boost::asio::io_context& start();
     void stop();

@@ -22,13 +22,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kAppFolder = "wordchain/";
 constexpr const char* kTempInfix = ".tmp-";
 constexpr mode_t kNewFileMode = 0666;
 constexpr int kTempNameAttempts = 100;
 
 FileUtils* gInstance = nullptr;
 std::mutex gInstanceMutex;
+std::string gApplicationFolder;  // guarded by gInstanceMutex
 
 std::string withTrailingSlash(std::string path) {
     if (!path.empty() && path.back() != '/') path += '/';
@@ -152,12 +152,23 @@ FileUtils::FileUtils()
     : searchPaths_{withTrailingSlash(WG_ASSET_SOURCE_DIR), withTrailingSlash(WG_ASSET_BUILD_DIR)},
       writablePath_(defaultWritablePath()) {}
 
+void FileUtils::setApplicationFolder(const std::string& name) {
+    std::lock_guard lock(gInstanceMutex);
+    gApplicationFolder = name;
+    if (!gInstance) return;
+    std::lock_guard instanceLock(gInstance->mutex_);
+    if (!gInstance->writablePathSet_) gInstance->writablePath_ = defaultWritablePath();
+}
+
+// Called with gInstanceMutex held.
 std::string FileUtils::defaultWritablePath() {
+    const std::string folder = withTrailingSlash(
+        gApplicationFolder.empty() ? program_invocation_short_name : gApplicationFolder);
     const char* dataHome = std::getenv("XDG_DATA_HOME");
-    if (dataHome && dataHome[0] == '/') return withTrailingSlash(dataHome) + kAppFolder;
+    if (dataHome && dataHome[0] == '/') return withTrailingSlash(dataHome) + folder;
     const char* home = std::getenv("HOME");
-    if (home && home[0] == '/') return withTrailingSlash(home) + ".local/share/" + kAppFolder;
-    return withTrailingSlash(fs::temp_directory_path().string()) + kAppFolder;
+    if (home && home[0] == '/') return withTrailingSlash(home) + ".local/share/" + folder;
+    return withTrailingSlash(fs::temp_directory_path().string()) + folder;
 }
 
 void FileUtils::setSearchPaths(std::vector<std::string> paths) {
@@ -291,6 +302,7 @@ std::string FileUtils::getWritablePath() const {
 void FileUtils::setWritablePath(const std::string& path) {
     std::lock_guard lock(mutex_);
     writablePath_ = withTrailingSlash(path);
+    writablePathSet_ = true;
 }
 
 std::string FileUtils::writableFilePath(const std::string& name) const {

@@ -2,7 +2,8 @@
 //
 // Relative names are looked up in the search paths, in order; within each search path every
 // resolution folder ("hd/") is tried before the path itself. The writable folder holds everything
-// the game saves; it always ends with '/' and is created on demand.
+// the game saves; it always ends with '/' and is created on demand. Unless set, it is the
+// application's folder (setApplicationFolder, else the program's name) in the per-user data folder.
 //
 // Promises: reads never throw and report a missing file distinctly (readFile,
 // loadValueMapFromFile). Every write replaces its file atomically: the data goes to a temporary
@@ -58,6 +59,10 @@ public:
     // Full paths of the folder's entries, sorted; folders end with '/'.
     std::vector<std::string> listFiles(const std::string& folder) const;
 
+    // The name of the application's own folder in the per-user data folder. Call it before the
+    // writable folder is first used; a writable folder set explicitly stays as it is.
+    static void setApplicationFolder(const std::string& name);
+
     std::string getWritablePath() const;
     void setWritablePath(const std::string& path);
     // Where a file the game saves goes: an absolute path as it is, a relative one in the writable
@@ -84,6 +89,7 @@ private:
     std::vector<std::string> searchPaths_;
     std::vector<std::string> resolutionsOrder_;
     std::string writablePath_;
+    bool writablePathSet_ = false;
 };
 
 }  // namespace engine

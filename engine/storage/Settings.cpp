@@ -45,16 +45,18 @@ Settings& Settings::getInstance() {
     return settings;
 }
 
-Settings::Settings() {
-    if (const char* path = std::getenv(PATH_VARIABLE); path && *path) loadFile(path);
+void Settings::setSource(const std::string& pathVariable, const std::string& fileName) {
+    pathVariable_ = pathVariable;
+    fileName_ = fileName;
 }
 
 void Settings::load(const std::string& writableFolder) {
-    if (const char* path = std::getenv(PATH_VARIABLE); path && *path) {
-        loadFile(path);
+    const char* named = pathVariable_.empty() ? nullptr : std::getenv(pathVariable_.c_str());
+    if (named && *named) {
+        loadFile(named);
         return;
     }
-    const std::filesystem::path path = std::filesystem::path(writableFolder) / FILE_NAME;
+    const std::filesystem::path path = std::filesystem::path(writableFolder) / fileName_;
     std::error_code ec;
     if (std::filesystem::is_regular_file(path, ec)) loadFile(path.string());
 }

@@ -19,14 +19,17 @@ namespace engine {
 
 class Settings {
 public:
-    // The environment variable naming the settings file; it wins over the writable folder's file.
-    static constexpr const char* PATH_VARIABLE = "WORDCHAIN_SETTINGS";
-    static constexpr const char* FILE_NAME = "settings.json";
+    // The file's name in the writable folder until the application names its own.
+    static constexpr const char* DEFAULT_FILE_NAME = "settings.json";
 
-    // Loaded from the file named by PATH_VARIABLE on first use, if it is set.
     static Settings& getInstance();
 
-    // Reads the file named by PATH_VARIABLE, or else FILE_NAME in writableFolder if it exists.
+    // Where the application keeps its settings: the environment variable that may name the file
+    // (it wins over the writable folder's file; empty for none) and the file's name in the
+    // writable folder.
+    void setSource(const std::string& pathVariable, const std::string& fileName);
+    // Reads the file named by the source's variable, or else the source's file in writableFolder
+    // if it exists.
     void load(const std::string& writableFolder);
     // Merges the file's values over the current ones; false (and a log line) when it is unusable.
     bool loadFile(const std::string& path);
@@ -46,12 +49,14 @@ public:
 private:
     using Value = std::variant<std::string, std::int64_t, double, bool>;
 
-    Settings();
+    Settings() = default;
     // The value of key if it holds a T, else null.
     template <class T>
     const T* find(const std::string& key) const;
 
     std::map<std::string, Value> values_;
+    std::string pathVariable_;
+    std::string fileName_ = DEFAULT_FILE_NAME;
 };
 
 }  // namespace engine

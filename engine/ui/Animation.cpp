@@ -21,7 +21,7 @@ Animation* Animation::create(const std::vector<SpriteFrame*>& frames, float dela
 
 Animation* Animation::createFromCatalog(const std::string& name, unsigned loops) {
     MediaAnimation entry;
-    if (!MediaCatalog::instance().animation(name, entry) || entry.frames.empty()) return nullptr;
+    if (!MediaCatalog::getInstance().animation(name, entry) || entry.frames.empty()) return nullptr;
     std::vector<SpriteFrame*> frames;
     for (const std::string& frame : entry.frames)
         frames.push_back(SpriteFrameCache::getInstance()->getSpriteFrameByName(frame));

@@ -17,7 +17,7 @@ FontCache* instancePtr = nullptr;
 
 }  // namespace
 
-FontCache& FontCache::instance() {
+FontCache& FontCache::getInstance() {
     if (!instancePtr) instancePtr = new FontCache();
     return *instancePtr;
 }
@@ -45,7 +45,7 @@ std::string FontCache::resolve(const std::string& fontName) {
     if (!shipped.empty()) {
         file = shipped;
     } else {
-        file = MediaCatalog::instance().fontFile(fontName);
+        file = MediaCatalog::getInstance().fontFile(fontName);
         if (file.empty() || !files->isFileExist(file)) file = FontCache::kFallbackFontFile;
     }
     resolved_[fontName] = file;

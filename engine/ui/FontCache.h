@@ -22,7 +22,7 @@ public:
     static constexpr const char* kFallbackFontFile =
         "/usr/share/fonts/truetype/comfortaa/Comfortaa-Regular.ttf";
 
-    static FontCache& instance();
+    static FontCache& getInstance();
     // Closes every font (tests, shutdown).
     static void destroyInstance();
 

@@ -66,7 +66,7 @@ void forEachMember(const rapidjson::Document& doc, const char* section, Fn fn) {
 
 }  // namespace
 
-MediaCatalog& MediaCatalog::instance() {
+MediaCatalog& MediaCatalog::getInstance() {
     static MediaCatalog catalog;
     return catalog;
 }

@@ -40,7 +40,7 @@ struct MediaAnimation {
 
 class MediaCatalog {
 public:
-    static MediaCatalog& instance();
+    static MediaCatalog& getInstance();
 
     // Replaces the catalogue with the one in the file; false (logged) when it cannot be read.
     // Until a file is loaded the catalogue reads assets/media.json on first use.

@@ -29,7 +29,7 @@ NineSliceSprite* NineSliceSprite::createWithSpriteFrameName(const std::string& f
 }
 
 void NineSliceSprite::takeInsetsFrom(const std::string& name) {
-    MediaCatalog& catalog = MediaCatalog::instance();
+    MediaCatalog& catalog = MediaCatalog::getInstance();
     if (!catalog.hasPicture(name) && !catalog.hasFrame(name)) return;
     const MediaEntry& entry = catalog.picture(name);
     if (std::any_of(std::begin(entry.slice), std::end(entry.slice), [](float s) { return s > 0; }))

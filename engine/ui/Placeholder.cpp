@@ -50,7 +50,7 @@ bool inside(const MediaEntry& entry, float x, float y, float w, float h) {
 
 void drawLabel(SDL_Surface* target, const std::string& text, const Color4B& fill) {
     const int pixelSize = std::max(1, static_cast<int>(target->h * kLabelHeightFraction));
-    TTF_Font* font = FontCache::instance().get(FontCache::kFallbackFontFile, pixelSize);
+    TTF_Font* font = FontCache::getInstance().get(FontCache::kFallbackFontFile, pixelSize);
     if (!font) return;
     const bool bright = fill.r + fill.g + fill.b > kBrightChannelSum;
     const SDL_Color ink = bright ? SDL_Color{0, 0, 0, 255} : SDL_Color{255, 255, 255, 255};

@@ -66,7 +66,7 @@ TextureCache::~TextureCache() {
 Texture2D* TextureCache::finishLoad(const std::string& name, Texture2D* decoded) {
     if (auto it = textures_.find(name); it != textures_.end()) return it->second.get();
     Texture2D* texture = decoded;
-    if (!texture) texture = Placeholder::draw(MediaCatalog::instance().picture(name), name);
+    if (!texture) texture = Placeholder::draw(MediaCatalog::getInstance().picture(name), name);
     if (texture) textures_[name] = texture;
     return texture;
 }

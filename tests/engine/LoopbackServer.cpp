@@ -86,7 +86,7 @@ bool waitUntil(const std::function<bool()>& done) {
 
 bool drainUntil(const std::function<bool()>& done) {
     return waitUntil([&] {
-        engine::MainThreadQueue::instance().drain();
+        engine::MainThreadQueue::getInstance().drain();
         return done();
     });
 }

@@ -80,7 +80,7 @@ class EngineTest : public ::testing::Test {
 protected:
     void TearDown() override {
         engine::Director::destroyInstance();
-        engine::AutoreleasePool::instance().drain();
+        engine::AutoreleasePool::getInstance().drain();
     }
     engine::Director* director() { return engine::Director::getInstance(); }
 };

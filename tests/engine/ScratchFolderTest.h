@@ -17,11 +17,11 @@ class ScratchFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Settings::getInstance().clear();
-        engine::MainThreadQueue::instance().clear();
+        engine::MainThreadQueue::getInstance().clear();
     }
 
     void TearDown() override {
-        engine::MainThreadQueue::instance().clear();
+        engine::MainThreadQueue::getInstance().clear();
         engine::Settings::getInstance().clear();
     }
 

@@ -40,9 +40,9 @@ void resetEngine() {
     Director::destroyInstance();
     UserDefault::destroyInstance();
     FileUtils::destroyInstance();
-    AutoreleasePool::instance().drain();
-    MainThreadQueue::instance().clear();
-    MainThreadQueue::instance().open();
+    AutoreleasePool::getInstance().drain();
+    MainThreadQueue::getInstance().clear();
+    MainThreadQueue::getInstance().open();
 }
 
 }  // namespace

@@ -38,11 +38,11 @@ protected:
     }
     void TearDown() override {
         JNIHelper::setNativeHandlers({});
-        engine::MainThreadQueue::instance().clear();
+        engine::MainThreadQueue::getInstance().clear();
     }
 
     std::vector<std::string> callbacks() {
-        engine::MainThreadQueue::instance().drain();
+        engine::MainThreadQueue::getInstance().drain();
         return std::exchange(log_, {});
     }
 

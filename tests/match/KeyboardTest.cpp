@@ -279,7 +279,7 @@ TEST_F(KeyboardKeys, DestroyingTheKeyboardEndsTheMatchsWordEngine) {
     ASSERT_NE(WordHelper::s_WordHelper, nullptr);
     keyboard_->removeFromParent();
     keyboard_ = nullptr;
-    engine::AutoreleasePool::instance().drain();
+    engine::AutoreleasePool::getInstance().drain();
     EXPECT_EQ(WordHelper::s_WordHelper, nullptr);
 }
 

@@ -69,7 +69,7 @@ TEST_F(InteractiveNodesTest, TextFieldDelegateMayRefuseAndMaxLengthHolds) {
     Gatekeeper gate;
     field->setDelegate(&gate);
     field->setMaxLength(5);
-    SoftKeyboard& keyboard = SoftKeyboard::instance();
+    SoftKeyboard& keyboard = SoftKeyboard::getInstance();
 
     gate.refuseAttach = true;
     EXPECT_FALSE(field->attachWithIME());
@@ -228,7 +228,7 @@ struct Lifecycle : ApplicationDelegate {
 
 TEST_F(InteractiveNodesTest, LifecycleEventsReachTheDelegateOnceEach) {
     Lifecycle delegate;
-    Application& app = Application::instance();
+    Application& app = Application::getInstance();
     app.reset();
     app.setDelegate(&delegate);
     app.enterBackground();  // not launched yet
@@ -268,9 +268,9 @@ TEST_F(InteractiveNodesTest, EditBoxOpensOnATapAndEndsOnReturn) {
     events->dispatchTouchBegan(0, engine::Vec2(400, 640));
     events->dispatchTouchEnded(0, engine::Vec2(400, 640));
     ASSERT_TRUE(box->isEditing());
-    engine::SoftKeyboard::instance().insertText("ab7");
-    engine::SoftKeyboard::instance().deleteBackward();
-    engine::SoftKeyboard::instance().insertText("\n");
+    engine::SoftKeyboard::getInstance().insertText("ab7");
+    engine::SoftKeyboard::getInstance().deleteBackward();
+    engine::SoftKeyboard::getInstance().insertText("\n");
     EXPECT_FALSE(box->isEditing());
     EXPECT_EQ(box->getText(), "a");
     EXPECT_EQ(watcher.heard,

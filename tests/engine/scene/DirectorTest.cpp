@@ -202,7 +202,7 @@ TEST_F(DirectorTest, DestroyInstanceTearsDownTheScenesAndReopensTheQueue) {
     EXPECT_TRUE(bDestroyed);
     int posted = 0;
     engine::performInMainThread([&] { ++posted; });
-    EXPECT_EQ(engine::MainThreadQueue::instance().drain(), 1u);
+    EXPECT_EQ(engine::MainThreadQueue::getInstance().drain(), 1u);
     EXPECT_FALSE(director()->isEnded());
     EXPECT_EQ(director()->getRunningScene(), nullptr);
 }

@@ -192,28 +192,55 @@ private:
     std::optional<std::string> old_;
 };
 
-TEST_F(FileUtilsTest, WritablePathDefaultsToThePerUserDataFolderAndIsCreatedOnDemand) {
-    const struct {
-        std::optional<std::string> dataHome;
-        std::string expected;
-    } cases[] = {
-        {temp / "xdg", temp / "xdg/wordchain/"},
-        {std::nullopt, temp / "home/.local/share/wordchain/"},
-        {"relative/ignored", temp / "home/.local/share/wordchain/"},
-    };
-    const ScopedEnv home("HOME", temp / "home");
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.expected);
-        const ScopedEnv dataHome("XDG_DATA_HOME", c.dataHome);
-        FileUtils::destroyInstance();
-        EXPECT_EQ(FileUtils::getInstance()->getWritablePath(), c.expected);
-        EXPECT_TRUE(fs::is_directory(c.expected));
+enum class DataHome { UNSET, RELATIVE, ABSOLUTE };
+
+struct WritableCase {
+    const char* name;
+    DataHome dataHome;
+    const char* applicationFolder;
+    const char* expected;  // below the temporary folder
+};
+
+class WritablePathTest : public FileUtilsTest, public ::testing::WithParamInterface<WritableCase> {
+protected:
+    void TearDown() override {
+        FileUtils::setApplicationFolder("");
+        FileUtilsTest::TearDown();
     }
-    FileUtils::getInstance()->setWritablePath(temp / "set");
-    EXPECT_EQ(FileUtils::getInstance()->getWritablePath(), temp / "set/");
-    EXPECT_EQ(FileUtils::getInstance()->writableFilePath("shot.png"), temp / "set/shot.png");
-    EXPECT_EQ(FileUtils::getInstance()->writableFilePath(temp / "other/shot.png"),
-              temp / "other/shot.png");
+};
+
+TEST_P(WritablePathTest, DefaultsToTheApplicationsPerUserDataFolderAndIsCreatedOnDemand) {
+    const WritableCase& c = GetParam();
+    const ScopedEnv home("HOME", temp / "home");
+    const std::optional<std::string> dataHome = c.dataHome == DataHome::UNSET ? std::nullopt
+                                                : c.dataHome == DataHome::RELATIVE
+                                                    ? std::optional<std::string>("relative/ignored")
+                                                    : std::optional<std::string>(temp / "xdg");
+    const ScopedEnv dataHomeEnv("XDG_DATA_HOME", dataHome);
+    FileUtils::destroyInstance();
+    FileUtils::setApplicationFolder(c.applicationFolder);
+    EXPECT_EQ(FileUtils::getInstance()->getWritablePath(), temp / c.expected);
+    EXPECT_TRUE(fs::is_directory(temp / c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WritablePathTest,
+    ::testing::Values(WritableCase{"InTheDataHome", DataHome::ABSOLUTE, "someapp", "xdg/someapp/"},
+                      WritableCase{"WithoutADataHomeInTheHomeFolder", DataHome::UNSET, "someapp",
+                                   "home/.local/share/someapp/"},
+                      WritableCase{"ARelativeDataHomeIsIgnored", DataHome::RELATIVE, "someapp",
+                                   "home/.local/share/someapp/"},
+                      WritableCase{"UnnamedItIsTheProgramsName", DataHome::ABSOLUTE, "",
+                                   "xdg/engine_storage_tests/"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FileUtilsTest, AWritablePathSetExplicitlyIsUsedAndKept) {
+    files->setWritablePath(temp / "set");
+    FileUtils::setApplicationFolder("someapp");
+    FileUtils::setApplicationFolder("");
+    EXPECT_EQ(files->getWritablePath(), temp / "set/");
+    EXPECT_EQ(files->writableFilePath("shot.png"), temp / "set/shot.png");
+    EXPECT_EQ(files->writableFilePath(temp / "other/shot.png"), temp / "other/shot.png");
 }
 
 TEST_F(FileUtilsTest, PropertyListFilesRefuseWhatTheyCannotRead) {

@@ -65,22 +65,26 @@ TEST_F(SettingsTest, AnUnusableFileIsIgnoredAndKeepsWhatWasThere) {
 }
 
 TEST_F(SettingsTest, TheEnvironmentFileWinsOverTheWritableFolders) {
-    writeFile(file(Settings::FILE_NAME), R"({"from": "folder"})");
+    const char* const variable = "ENGINE_TEST_SETTINGS";
+    const char* const fileName = "app-settings.json";
+    writeFile(file(fileName), R"({"from": "folder"})");
     const std::string elsewhere = file("elsewhere.json");
     writeFile(elsewhere, R"({"from": "environment"})");
     Settings& settings = Settings::getInstance();
+    settings.setSource(variable, fileName);
 
-    ASSERT_EQ(::setenv(Settings::PATH_VARIABLE, elsewhere.c_str(), 1), 0);
+    ASSERT_EQ(::setenv(variable, elsewhere.c_str(), 1), 0);
     settings.load(folder().string());
     EXPECT_EQ(settings.getString("from"), "environment");
 
-    ASSERT_EQ(::unsetenv(Settings::PATH_VARIABLE), 0);
+    ASSERT_EQ(::unsetenv(variable), 0);
     settings.load(folder().string());
     EXPECT_EQ(settings.getString("from"), "folder");
 
     settings.clear();
     settings.load(file("no-such-folder"));
     EXPECT_EQ(settings.getString("from", "none"), "none");
+    settings.setSource("", Settings::DEFAULT_FILE_NAME);
 }
 
 }  // namespace
