@@ -14,6 +14,8 @@
 #include "core/VGame.h"
 #include "engine/base/Application.h"
 #include "engine/base/Random.h"
+#include "engine/platform/Loop.h"
+#include "engine/platform/SteppedPlatform.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/EventDispatcher.h"
 #include "engine/storage/FileUtils.h"
@@ -68,20 +70,24 @@ int playMatch(const Options& options) {
 
     MatchAutoPlayer player(stdout);
     auto* dispatcher = director->getEventDispatcher();
-    for (long frame = 0; frame < kMaxMatchFrames && !director->isEnded(); ++frame) {
-        director->tick(AppDelegate::kFrameInterval);
-        if (player.logResult()) return 0;
-        GameScene* scene = MatchAutoPlayer::runningMatch();
-        if (!scene) continue;
-        player.logTurns(scene);
-        const MatchAutoPlayer::Action action = player.next(scene);
-        if (action.kind == MatchAutoPlayer::Action::Kind::TAP) {
-            dispatcher->dispatchTouchBegan(kTouchId, action.point);
-            dispatcher->dispatchTouchEnded(kTouchId, action.point);
-        } else if (action.kind == MatchAutoPlayer::Action::Kind::BACK) {
-            dispatcher->dispatchKeyReleased(engine::KeyCode::KEY_BACK);
-        }
-    }
+    bool ended = false;
+    engine::SteppedPlatform platform;
+    engine::run(platform, {.frames = kMaxMatchFrames, .afterFrame = [&](long) {
+                               ended = player.logResult();
+                               if (ended) return false;
+                               GameScene* scene = MatchAutoPlayer::runningMatch();
+                               if (!scene) return true;
+                               player.logTurns(scene);
+                               const MatchAutoPlayer::Action action = player.next(scene);
+                               if (action.kind == MatchAutoPlayer::Action::Kind::TAP) {
+                                   dispatcher->dispatchTouchBegan(kTouchId, action.point);
+                                   dispatcher->dispatchTouchEnded(kTouchId, action.point);
+                               } else if (action.kind == MatchAutoPlayer::Action::Kind::BACK) {
+                                   dispatcher->dispatchKeyReleased(engine::KeyCode::KEY_BACK);
+                               }
+                               return true;
+                           }});
+    if (ended) return 0;
     std::fprintf(stderr, "the match did not end\n");
     return 1;
 }
@@ -104,9 +110,8 @@ int main(int argc, char** argv) {
     director->setFrameSize(kFrameWidth, kFrameHeight);
     GameStart::startEntry();
     engine::Application::getInstance().launch();
-    for (int frame = 0; frame < kStartUpFrames && !director->isEnded(); ++frame) {
-        director->tick(AppDelegate::kFrameInterval);
-    }
+    engine::SteppedPlatform platform;
+    engine::run(platform, {.frames = kStartUpFrames});
     const int status = playMatch(options);
 
     VGame::destroyInstance();

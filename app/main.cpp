@@ -17,6 +17,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -31,6 +32,9 @@
 #include "core/VGame.h"
 #include "engine/base/Application.h"
 #include "engine/base/Log.h"
+#include "engine/platform/Loop.h"
+#include "engine/platform/SteppedPlatform.h"
+#include "engine/platform/WindowPlatform.h"
 #include "engine/render/SdlBackend.h"
 #include "engine/render/SdlWindow.h"
 #include "engine/scene/Director.h"
@@ -41,7 +45,6 @@
 
 namespace {
 
-constexpr float kFrameSeconds = 1.0f / 60;
 constexpr int kDefaultWidth = 450;
 constexpr int kDefaultHeight = 720;
 constexpr int kClickFrame = 3;
@@ -146,8 +149,8 @@ int renderToFile(const Options& o) {
     director->runWithScene(scene->create());
     // At least one frame, so there is a picture even at 0 seconds.
     director->tick(0);
-    for (double t = 0; t + kFrameSeconds / 2 < o.seconds; t += kFrameSeconds)
-        director->tick(kFrameSeconds);
+    engine::SteppedPlatform platform;
+    engine::run(platform, {.frames = std::lround(o.seconds / director->getAnimationInterval())});
     const bool saved = backend->saveFrame(o.out);
     backend.reset();
     engine::Director::destroyInstance();
@@ -192,15 +195,13 @@ int showWindow(const Options& o) {
     director->setFrameSize(static_cast<float>(o.width), static_cast<float>(o.height));
     window->getBackend().attach(director);
     director->runWithScene(scene->create());
-    const Uint32 frameMs = static_cast<Uint32>(kFrameSeconds * 1000);
-    for (long frame = 0; o.frames < 0 || frame < o.frames; ++frame) {
-        const Uint32 start = SDL_GetTicks();
-        if (o.click && frame == kClickFrame) pushClick(*window, o.clickX, o.clickY);
-        if (!window->pollEvents() || director->isEnded()) break;
-        director->tick(kFrameSeconds);
-        const Uint32 spent = SDL_GetTicks() - start;
-        if (spent < frameMs) SDL_Delay(frameMs - spent);
-    }
+    engine::WindowPlatform platform(*window);
+    engine::run(platform, {.frames = o.frames, .afterFrame = [&](long frame) {
+                               // Arrives with the input of the next frame.
+                               if (o.click && frame + 1 == kClickFrame)
+                                   pushClick(*window, o.clickX, o.clickY);
+                               return true;
+                           }});
     if (!o.ready.empty()) writeReady(o, *window);
     if (!o.hold.empty()) waitForHold(o.hold);
     window.reset();
@@ -246,7 +247,8 @@ int playMatch(Options o) {
                                                   director->getWinSize());
     if (!window) return 1;
     window->getBackend().attach(director);
-    for (int frame = 0; frame < kStartUpFrames; ++frame) director->tick(kFrameSeconds);
+    engine::SteppedPlatform startUp;
+    engine::run(startUp, {.frames = kStartUpFrames});
 
     const engine::ValueMap map = MatchAutoPlayer::storyStageMap(o.story, o.stage);
     engine::Scene* match = map.empty() ? nullptr : GameScene::createScene(map);
@@ -260,41 +262,40 @@ int playMatch(Options o) {
     long middleShotAt = -1;
     bool endShot = false;
     long resultsFrames = -1;
-    const Uint32 frameMs = static_cast<Uint32>(kFrameSeconds * 1000);
-    for (long frame = 0; o.frames < 0 || frame < o.frames; ++frame) {
-        const Uint32 started = SDL_GetTicks();
-        if (!window->pollEvents() || director->isEnded()) break;
-        director->tick(kFrameSeconds);
-        if (frame == kStartShotFrame) shoot(o, *window, "start");
-        if (resultsFrames < 0 && player.logResult()) resultsFrames = 0;
-        if (resultsFrames >= 0 && ++resultsFrames == kResultsShotFrames) {
-            shoot(o, *window, "results");
-            if (o.autoplay) break;
-        }
-        if (GameScene* scene = MatchAutoPlayer::runningMatch()) {
-            player.logTurns(scene);
-            if (middleShotAt < 0 && scene->getPlayerTurns() >= kMiddleShotTurns &&
-                scene->getOpponentTurns() >= kMiddleShotTurns) {
-                middleShotAt = frame + kShotSettleFrames;
-            }
-            if (frame == middleShotAt) shoot(o, *window, "middle");
-            if (!endShot && scene->isResultScheduled()) {
-                endShot = true;
-                shoot(o, *window, "end");
-            }
-            if (o.autoplay) {
-                const MatchAutoPlayer::Action action = player.next(scene);
-                if (action.kind == MatchAutoPlayer::Action::Kind::TAP) {
-                    const engine::Vec2 pixel = window->getBackend().designToPixel(action.point);
-                    pushClick(*window, static_cast<int>(pixel.x), static_cast<int>(pixel.y));
-                } else if (action.kind == MatchAutoPlayer::Action::Kind::BACK) {
-                    pushBack(*window);
-                }
-            }
-        }
-        const Uint32 spent = SDL_GetTicks() - started;
-        if (spent < frameMs) SDL_Delay(frameMs - spent);
-    }
+    engine::WindowPlatform platform(*window);
+    engine::run(platform,
+                {.frames = o.frames, .afterFrame = [&](long frame) {
+                     if (frame == kStartShotFrame) shoot(o, *window, "start");
+                     if (resultsFrames < 0 && player.logResult()) resultsFrames = 0;
+                     if (resultsFrames >= 0 && ++resultsFrames == kResultsShotFrames) {
+                         shoot(o, *window, "results");
+                         if (o.autoplay) return false;
+                     }
+                     if (GameScene* scene = MatchAutoPlayer::runningMatch()) {
+                         player.logTurns(scene);
+                         if (middleShotAt < 0 && scene->getPlayerTurns() >= kMiddleShotTurns &&
+                             scene->getOpponentTurns() >= kMiddleShotTurns) {
+                             middleShotAt = frame + kShotSettleFrames;
+                         }
+                         if (frame == middleShotAt) shoot(o, *window, "middle");
+                         if (!endShot && scene->isResultScheduled()) {
+                             endShot = true;
+                             shoot(o, *window, "end");
+                         }
+                         if (o.autoplay) {
+                             const MatchAutoPlayer::Action action = player.next(scene);
+                             if (action.kind == MatchAutoPlayer::Action::Kind::TAP) {
+                                 const engine::Vec2 pixel =
+                                     window->getBackend().designToPixel(action.point);
+                                 pushClick(*window, static_cast<int>(pixel.x),
+                                           static_cast<int>(pixel.y));
+                             } else if (action.kind == MatchAutoPlayer::Action::Kind::BACK) {
+                                 pushBack(*window);
+                             }
+                         }
+                     }
+                     return true;
+                 }});
     window.reset();
     VGame::destroyInstance();
     GameStart::shutdown();

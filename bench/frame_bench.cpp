@@ -1,10 +1,12 @@
 // One frame of a busy screen: 500 sprites and labels, each moving, ticked alone and ticked and
-// drawn offscreen.
+// drawn offscreen, each frame one turn of the engine's loop.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "engine/actions/ActionInterval.h"
+#include "engine/platform/Loop.h"
+#include "engine/platform/SteppedPlatform.h"
 #include "engine/render/SdlBackend.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
@@ -17,7 +19,6 @@ namespace {
 using namespace engine;
 
 constexpr int kNodes = 500;
-constexpr float kFrame = 1.0f / 60;
 constexpr int kWidth = 400, kHeight = 640;
 const Size kDesign(800, 1280);
 
@@ -45,8 +46,9 @@ Scene* busyScene() {
 void BM_TickOnly(benchmark::State& state) {
     Director* director = Director::getInstance();
     director->runWithScene(busyScene());
-    director->tick(kFrame);
-    for (auto _ : state) director->tick(kFrame);
+    SteppedPlatform platform;
+    run(platform, {.frames = 1});
+    for (auto _ : state) run(platform, {.frames = 1});
     Director::destroyInstance();
 }
 BENCHMARK(BM_TickOnly);
@@ -56,8 +58,9 @@ void BM_TickAndOffscreenDraw(benchmark::State& state) {
     auto backend = render::SdlBackend::createOffscreen(kWidth, kHeight, kDesign);
     backend->attach(director);
     director->runWithScene(busyScene());
-    director->tick(kFrame);
-    for (auto _ : state) director->tick(kFrame);
+    SteppedPlatform platform;
+    run(platform, {.frames = 1});
+    for (auto _ : state) run(platform, {.frames = 1});
     backend.reset();
     Director::destroyInstance();
 }

@@ -11,6 +11,8 @@
 #include "engine/base/MainThreadQueue.h"
 #include "engine/base/Random.h"
 #include "engine/base/Ref.h"
+#include "engine/platform/Loop.h"
+#include "engine/platform/Platform.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Node.h"
@@ -47,6 +49,23 @@ void resetEngine() {
 
 }  // namespace
 
+// The loop's platform in a test: no input of its own (the test feeds the dispatcher), and a clock
+// that is the frame time, reaching each frame's time at once and moving the fake wall clock along.
+class Harness::FramePlatform : public Platform {
+public:
+    explicit FramePlatform(Harness& harness) : harness_(harness) {}
+
+    bool pollInput() override { return true; }
+    double now() override { return harness_.frameSeconds_; }
+    void waitUntil(double time) override {
+        harness_.frameSeconds_ = time;
+        Clock::setFake(harness_.clockBaseMs_ + std::llround(time * 1000.0));
+    }
+
+private:
+    Harness& harness_;
+};
+
 Harness::Harness() : Harness(Options{}) {}
 
 Harness::Harness(const Options& options) {
@@ -75,12 +94,9 @@ Harness::~Harness() {
 }
 
 void Harness::advance(float seconds) {
-    const long frames = std::max(1L, std::lround(seconds / kFrame));
-    for (long i = 0; i < frames; ++i) {
-        frameSeconds_ += kFrame;
-        Clock::setFake(clockBaseMs_ + std::llround(frameSeconds_ * 1000.0));
-        Director::getInstance()->tick(kFrame);
-    }
+    const float interval = Director::getInstance()->getAnimationInterval();
+    FramePlatform platform(*this);
+    run(platform, {.frames = std::max(1L, std::lround(seconds / interval))});
 }
 
 bool Harness::advanceUntil(const std::function<bool()>& pred, float maxSeconds) {

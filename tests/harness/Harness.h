@@ -41,8 +41,8 @@ public:
 
     static constexpr float kFrame = 1.0f / 60;
 
-    // Ticks the director in frames of 1/60 s until `seconds` of frame time have passed; the fake
-    // wall clock moves with it.
+    // Runs the engine's frame loop for `seconds` of frame time, in frames of the director's
+    // animation interval (kFrame unless the test sets another); the fake wall clock moves with it.
     void advance(float seconds);
     void frame() { advance(kFrame); }
     // Ticks until pred() holds or maxSeconds of frame time have passed; returns pred().
@@ -84,6 +84,8 @@ public:
     std::int64_t clockMs() const;
 
 private:
+    class FramePlatform;
+
     enginetest::TempFolder writable_;
     std::int64_t clockBaseMs_ = 0;
     double frameSeconds_ = 0;
