@@ -80,7 +80,7 @@ ValueMap sp(int target, int opponentTarget) {
 }
 
 void words(MatchScript& m, int count, std::size_t letters = 4) {
-    for (int i = 0; i < count && m.results_.empty(); ++i) m.playWord(letters);
+    for (int i = 0; i < count && m.results().empty(); ++i) m.playWord(letters);
 }
 
 const std::vector<MatchCase>& cases() {
@@ -164,7 +164,7 @@ const std::vector<MatchCase>& cases() {
              ASSERT_TRUE(m.harness_->advanceUntil(
                  [&m] { return m.harness_->findByName(GameScene::kBannerName); }, 3));
              ASSERT_TRUE(m.waitForPlayersTurn());
-             EXPECT_TRUE(m.results_.empty());
+             EXPECT_TRUE(m.results().empty());
              words(m, 1);
              m.opponentScores(2);
          },
@@ -235,8 +235,8 @@ TEST_P(MatchScript, EndsByItsRule) {
     ASSERT_NE(start(match.map), nullptr);
     match.play(*this);
     ASSERT_TRUE(waitForResult()) << "the match did not end";
-    ASSERT_EQ(results_.size(), 1u);
-    const Result& result = results_[0];
+    ASSERT_EQ(results().size(), 1u);
+    const Result result = results()[0];
     EXPECT_EQ(result.won, match.expected.won);
     if (match.expected.playerScore != kAny) {
         EXPECT_EQ(result.playerScore, match.expected.playerScore);

@@ -84,7 +84,7 @@ TEST_F(GameSceneOnline, OldClientsArePingedAndSilenceCountsAsLeaving) {
     // No ping received yet: the pings go on whatever the count.
     harness_->advance(2.5f * 6);
     EXPECT_EQ(sent("p").size(), 7u);
-    EXPECT_TRUE(results_.empty());
+    EXPECT_TRUE(results().empty());
 
     relay("{\"an\":\"p\"}");
     EXPECT_EQ(scene_->getPingsSent(), 1);
@@ -94,21 +94,21 @@ TEST_F(GameSceneOnline, OldClientsArePingedAndSilenceCountsAsLeaving) {
     EXPECT_TRUE(sent("ping_mismatch").empty());
     harness_->advance(2.5f);
     EXPECT_EQ(sent("ping_mismatch").size(), 1u);
-    EXPECT_EQ(closes_, std::vector<bool>{false});
+    EXPECT_EQ(client_.closings(), std::vector<bool>{false});
     EXPECT_EQ(hostCalls("trackEvent", 1), std::vector<std::string>{"{\"event\":\"ping_flag1\"}"});
     ASSERT_TRUE(waitForResult());
-    EXPECT_EQ(results_[0].playerScore, 50);
-    EXPECT_EQ(results_[0].opponentScore, 0);
-    EXPECT_TRUE(results_[0].won);
+    EXPECT_EQ(results()[0].playerScore, 50);
+    EXPECT_EQ(results()[0].opponentScore, 0);
+    EXPECT_TRUE(results()[0].won);
 }
 
 TEST_F(GameSceneOnline, PeerReportingAMismatchHasLeft) {
     start(onlineMap(true, 1, 50));
     relay("{\"an\":\"ping_mismatch\"}");
-    EXPECT_EQ(closes_, std::vector<bool>{false});
+    EXPECT_EQ(client_.closings(), std::vector<bool>{false});
     EXPECT_EQ(hostCalls("trackEvent", 1), std::vector<std::string>{"{\"event\":\"ping_flag2\"}"});
     ASSERT_TRUE(waitForResult());
-    EXPECT_EQ(results_[0].playerScore, 50);
+    EXPECT_EQ(results()[0].playerScore, 50);
 }
 
 TEST_F(GameSceneOnline, OnlyARealOpponentOnScreenKeepsAdsAwayAndIsPinged) {
@@ -162,7 +162,7 @@ TEST_F(GameSceneOnline, QuittingReportsTheKindOfOpponent) {
     for (const Case c :
          {Case{"bot", 2, "Bot"}, Case{"fb1001", 3, "FB User"}, Case{"g77", 2, "Guest User"}}) {
         SCOPED_TRACE(c.id);
-        gameType_ = c.gameType;
+        setGameType(c.gameType);
         ValueMap map = onlineMap(true, 2, 40);
         map[matchkeys::GAME_OPPONENT_ID] = c.id;
         start(map);
@@ -174,8 +174,8 @@ TEST_F(GameSceneOnline, QuittingReportsTheKindOfOpponent) {
         EXPECT_EQ(hostCalls("trackEvent", 1).back(),
                   std::string("{\"opponent\":\"") + c.kind + "\"}");
         ASSERT_TRUE(waitForResult());
-        EXPECT_EQ(results_[0].playerScore, -2);
-        EXPECT_EQ(results_[0].opponentScore, 40);
+        EXPECT_EQ(results()[0].playerScore, -2);
+        EXPECT_EQ(results()[0].opponentScore, 40);
         TearDown();
         SetUp();
     }
@@ -206,9 +206,9 @@ TEST_F(GameSceneOnline, AbsenceUnderFourSecondsRunsOnTheTimerLongerQuitsOnlineOn
         harness_->advance(0.2f);
         EXPECT_EQ(scene_->isResultScheduled(), c.quits);
         if (c.quits) {
-            EXPECT_EQ(closes_, std::vector<bool>{false});
+            EXPECT_EQ(client_.closings(), std::vector<bool>{false});
             ASSERT_TRUE(waitForResult());
-            EXPECT_EQ(results_[0].playerScore, -2);
+            EXPECT_EQ(results()[0].playerScore, -2);
         }
         TearDown();
         SetUp();

@@ -271,7 +271,7 @@ TEST_F(GameSceneTurns, WordBubblesMarkTheNewestLastLetterTheBonusAndChallengePro
     start(singlePlayerMap(80, 80));
     ASSERT_TRUE(waitForPlayersTurn());
     const std::string first = pickWord(4);
-    progressedWord_ = first;
+    DailyChallenge::s_CheckedProgressedWord = first;
     type(first);
     const auto* bubble = scene_->getPlayerBubbles().back().get();
     const auto* label =
@@ -280,7 +280,7 @@ TEST_F(GameSceneTurns, WordBubblesMarkTheNewestLastLetterTheBonusAndChallengePro
     EXPECT_EQ(label->getLetterColor(label->getStringLength() - 1), engine::Color3B(232, 72, 85));
     EXPECT_NE(bubble->getChildByName(GameScene::kBubbleBonusName), nullptr) << "a new word";
     EXPECT_NE(bubble->getChildByName(GameScene::kChallengeMarkName), nullptr);
-    EXPECT_TRUE(progressedWord_.empty());
+    EXPECT_TRUE(DailyChallenge::s_CheckedProgressedWord.empty());
     harness_->advance(1.1f);
     EXPECT_EQ(bubble->getChildByName(GameScene::kChallengeMarkName), nullptr);
 

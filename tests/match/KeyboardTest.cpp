@@ -262,7 +262,8 @@ TEST_F(KeyboardKeys, TauntEmojisSendTheirCodeEveryTimeOnlyWhileThePanelIsUp) {
     ASSERT_NE(emoji, nullptr);
     for (int i = 0; i < 3; ++i) tapNode(emoji);
     EXPECT_EQ(VKeyboard::s_EmojiData, "23");
-    EXPECT_EQ(messages_, std::vector<std::string>(3, R"({"an":"emoji_used","emoji":"23"})"));
+    EXPECT_EQ(client_.messages(),
+              std::vector<std::string>(3, R"({"an":"emoji_used","emoji":"23"})"));
     int clicked = 0;
     for (const auto& e : busEvents()) clicked += e == events::EVENT_EMOJI_CLICKED ? 1 : 0;
     EXPECT_EQ(clicked, 3);
@@ -271,7 +272,7 @@ TEST_F(KeyboardKeys, TauntEmojisSendTheirCodeEveryTimeOnlyWhileThePanelIsUp) {
     EXPECT_FALSE(keyboard_->getTauntPanel()->isVisible());
     EXPECT_TRUE(keyboard_->getEnterKey()->isVisible());
     tapNode(emoji);
-    EXPECT_EQ(messages_.size(), 3u);
+    EXPECT_EQ(client_.messages().size(), 3u);
 }
 
 TEST_F(KeyboardKeys, DestroyingTheKeyboardEndsTheMatchsWordEngine) {

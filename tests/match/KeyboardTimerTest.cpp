@@ -143,7 +143,7 @@ TEST_F(KeyboardTimer, OnlineOpponentOverrunningItsTurnEndsTheMatch) {
     }
     EXPECT_EQ(left(), 1);
     EXPECT_NEAR(elapsedBefore, 25.0f, 0.01f);
-    EXPECT_EQ(closes_, std::vector<bool>{false});
+    EXPECT_EQ(client_.closings(), std::vector<bool>{false});
     EXPECT_EQ(turns(), (std::vector<Entry>{{"cat", 5}})) << "the opponent's time plays nothing";
 }
 
@@ -155,7 +155,7 @@ TEST_F(KeyboardTimer, OpponentWordInTimeRestartsThePlayersTurn) {
     harness().advance(24.0f);
     keyboard_->clearText("t");
     harness().advance(5.0f);
-    EXPECT_TRUE(closes_.empty());
+    EXPECT_TRUE(client_.closings().empty());
     EXPECT_FALSE(keyboard_->getTauntPanel()->isVisible());
     EXPECT_NEAR(keyboard_->getElapsed(), 5.0f, 0.25f);
 }

@@ -3,7 +3,6 @@
 #include <fstream>
 
 #include "core/Avatar.h"
-#include "core/GameLinks.h"
 #include "core/VLabel.h"
 #include "core/VLayer.h"
 #include "engine/Layer.h"
@@ -166,7 +165,7 @@ TEST_F(MatchDialogs, LeavingAStageCostsALifeSavesTheWordsAndGoesBackWhereItCameF
         harness_->tap(exit->getBackground()->getChildByTag(SPExitDialog::kLeaveTag));
         harness_->advance(0.3f);
 
-        EXPECT_EQ(left_, std::vector<std::string>{c.destination});
+        EXPECT_EQ(left(), std::vector<std::string>{c.destination});
         EXPECT_EQ(game->getNoOfLivesAvailable(), c.lives - 1);
         EXPECT_EQ(hostCalls("showFullscreenAd"), std::vector<std::string>{"PUZZLE_EXIT"});
         const auto reports = hostCalls("trackEventDDNA");
@@ -179,7 +178,7 @@ TEST_F(MatchDialogs, LeavingAStageCostsALifeSavesTheWordsAndGoesBackWhereItCameF
         const std::string list((std::istreambuf_iterator<char>(saved)), {});
         EXPECT_NE(list.find("\"" + word + "\""), std::string::npos);
         harness_->advance(0.3f);
-        EXPECT_TRUE(results_.empty());
+        EXPECT_TRUE(results().empty());
         TearDown();
         SetUp();
     }
@@ -220,11 +219,6 @@ TEST_F(MatchDialogs, AcceptedSuggestionIsScoredOnceAndSpendsAHint) {
 }
 
 TEST_F(MatchDialogs, SuggestionAcceptedAfterTheVideoIsScoredByTheMatch) {
-    GameLinks links;
-    links.createHintsEarnedDialog = [](engine::LayerColor* overlay) -> VDialog* {
-        return HintsEarnedDialog::createDialog(overlay);
-    };
-    GameLinks::install(std::move(links));
     start(singlePlayerMap(60, 60));
     ASSERT_TRUE(waitForPlayersTurn());
     harness_->advanceUntil([this] { return dialog<UseAutoCompleteBuyDialog>(); }, 25);
@@ -242,7 +236,6 @@ TEST_F(MatchDialogs, SuggestionAcceptedAfterTheVideoIsScoredByTheMatch) {
     harness_->advance(0.3f);
     ASSERT_EQ(scene_->getPlayerTurns(), 1);
     EXPECT_EQ(scene_->getPlayerScore(), static_cast<std::int64_t>(suggestion.size()) + 2);
-    GameLinks::install({});
 }
 
 TEST_F(MatchDialogs, AcceptanceWithoutAnOfferOrWithoutHintsPlaysNoWord) {
