@@ -30,7 +30,8 @@ bool readString(const rapidjson::Document& message, const char* name, std::strin
 PeerMessage PeerMessage::read(std::string_view text) {
     PeerMessage out;
     rapidjson::Document message;
-    message.Parse(text.data(), text.size());
+    // Iteratively: a deeply nested text from a peer must not run the stack out.
+    message.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
     if (message.HasParseError() || !message.IsObject()) return out;
     std::string kind;
     if (!readString(message, "an", kind)) return out;
