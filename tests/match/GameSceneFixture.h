@@ -83,6 +83,8 @@ inline constexpr float kOpening = 1.0f + 0.4f + 0.5f;
 // From an entry to the hand-over.
 inline constexpr float kAfterPlayerEntry = 1.0f;
 inline constexpr float kAfterOpponentEntry = 0.75f;
+// The computer's word after the scores tutorial.
+inline constexpr float kAfterScoresTutorial = 1.0f;
 // The computer's word after its turn begins, and its first word after the opening.
 inline constexpr float kComputerWord = 1.5f;
 inline constexpr float kFirstComputerWord = 0.5f;
@@ -91,6 +93,8 @@ inline constexpr float kAfterFlavour = 0.25f;
 inline constexpr float kFlavourPause = 1.5f;
 // How long an error popup stays.
 inline constexpr float kPopup = 1.0f;
+// The keyboard's word timer moves on in steps of this.
+inline constexpr float kTimerTick = 0.2f;
 // A few frames: past a step, but not yet at the next one.
 inline constexpr float kSlack = 0.05f;
 // Past the hand-over, with the next turn begun.

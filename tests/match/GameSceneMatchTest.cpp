@@ -36,12 +36,12 @@ public:
     // The online opponent's answer, relayed once its turn has come: a word of so many points
     // (its length, or its length and the new-word bonus).
     void opponentScores(int points, bool bonus = false) {
-        harness_->advance(1.2f);
+        harness_->advance(timeline::kAfterPlayerEntry + timeline::kSlackTurn);
         const int letters = bonus ? points - GameScene::kNewWordBonus : points;
         opponentPlays(startLetter() + std::string(letters - 1, 'o'), points);
     }
     void opponentMisses() {
-        harness_->advance(1.2f);
+        harness_->advance(timeline::kAfterPlayerEntry + timeline::kSlackTurn);
         opponentPlays(startLetter(), 0);
     }
     // The opponent's start: the last letter of the current word, any letter before the first.

@@ -33,62 +33,66 @@ std::vector<std::string> matchEvents(const engine::testing::Harness& harness) {
     return out;
 }
 
-TEST_F(MatchDialogs, EachAnswerPostsItsEventOnceHiddenAndClearsTheFlagWhenLeaving) {
-    enum class Kind { EXIT_GAME, SP_EXIT, LAST_CHANCE };
-    struct Case {
-        const char* name;
-        Kind kind;
-        int tag;
-        std::vector<std::string> posted;
-    };
-    const std::vector<Case> cases = {
-        {"online close", Kind::EXIT_GAME, 0, {}},
-        {"online keep playing", Kind::EXIT_GAME, ExitGameDialog::kKeepPlayingTag, {}},
-        {"online leave", Kind::EXIT_GAME, ExitGameDialog::kLeaveTag, {events::EVENT_MP_QUIT}},
-        {"online back key", Kind::EXIT_GAME, kBack, {}},
-        {"stage close", Kind::SP_EXIT, 0, {}},
-        {"stage leave", Kind::SP_EXIT, SPExitDialog::kLeaveTag, {events::EVENT_SP_EXIT}},
-        {"stage back key", Kind::SP_EXIT, kBack, {}},
-        {"last chance close", Kind::LAST_CHANCE, 0, {events::EVENT_SKIP_LAST_CHANCE}},
-        {"last chance lose a life",
-         Kind::LAST_CHANCE,
-         LastChanceDialog::kDeclineTag,
-         {events::EVENT_SKIP_LAST_CHANCE}},
-        {"last chance back key", Kind::LAST_CHANCE, kBack, {events::EVENT_SKIP_LAST_CHANCE}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const bool online = c.kind == Kind::EXIT_GAME;
-        start(online ? onlineMap(true, 2) : singlePlayerMap(60, 60));
-        engine::LayerColor* overlay = scene_->getOverlay();
-        VDialog* dialog = c.kind == Kind::EXIT_GAME
-                              ? static_cast<VDialog*>(ExitGameDialog::createDialog(overlay))
-                          : c.kind == Kind::SP_EXIT
-                              ? static_cast<VDialog*>(SPExitDialog::createDialog(overlay))
-                              : static_cast<VDialog*>(LastChanceDialog::createDialog(overlay));
-        ASSERT_NE(dialog, nullptr);
-        dialog->show();
-        harness_->advance(0.3f);
-        harness_->clearEvents();
-        const int flushes = engine::UserDefault::getInstance()->getFlushCount();
-        if (c.tag == kBack) {
-            harness_->pressBack();
-        } else {
-            harness_->tap(dialog->getBackground()->getChildByTag(c.tag));
-        }
-        EXPECT_TRUE(matchEvents(*harness_).empty()) << "nothing before the dialog has hidden";
-        harness_->advance(0.3f);
-        EXPECT_EQ(matchEvents(*harness_), c.posted);
-        EXPECT_EQ(scene_->getOverlay()->getChildren().size(), 0u);
-        const bool left = !c.posted.empty() && c.kind != Kind::LAST_CHANCE;
-        EXPECT_EQ(storedFlag(online ? keys::MP_STARTED : keys::SP_STARTED), !left);
-        if (left) {
-            EXPECT_GT(engine::UserDefault::getInstance()->getFlushCount(), flushes);
-        }
-        TearDown();
-        SetUp();
+enum class Kind { EXIT_GAME, SP_EXIT, LAST_CHANCE };
+
+struct AnswerCase {
+    const char* name;
+    Kind kind;
+    int tag;
+    std::vector<std::string> posted;
+};
+
+class DialogAnswer : public GameSceneFixture, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(DialogAnswer, PostsItsEventOnceHiddenAndClearsTheFlagWhenLeaving) {
+    const AnswerCase& c = GetParam();
+    const bool online = c.kind == Kind::EXIT_GAME;
+    start(online ? onlineMap(true, 2) : singlePlayerMap(60, 60));
+    engine::LayerColor* overlay = scene_->getOverlay();
+    VDialog* dialog =
+        c.kind == Kind::EXIT_GAME ? static_cast<VDialog*>(ExitGameDialog::createDialog(overlay))
+        : c.kind == Kind::SP_EXIT ? static_cast<VDialog*>(SPExitDialog::createDialog(overlay))
+                                  : static_cast<VDialog*>(LastChanceDialog::createDialog(overlay));
+    ASSERT_NE(dialog, nullptr);
+    dialog->show();
+    harness_->advance(0.3f);
+    harness_->clearEvents();
+    const int flushes = engine::UserDefault::getInstance()->getFlushCount();
+    if (c.tag == kBack) {
+        harness_->pressBack();
+    } else {
+        harness_->tap(dialog->getBackground()->getChildByTag(c.tag));
+    }
+    EXPECT_TRUE(matchEvents(*harness_).empty()) << "nothing before the dialog has hidden";
+    harness_->advance(0.3f);
+    EXPECT_EQ(matchEvents(*harness_), c.posted);
+    EXPECT_EQ(scene_->getOverlay()->getChildren().size(), 0u);
+    const bool left = !c.posted.empty() && c.kind != Kind::LAST_CHANCE;
+    EXPECT_EQ(storedFlag(online ? keys::MP_STARTED : keys::SP_STARTED), !left);
+    if (left) {
+        EXPECT_GT(engine::UserDefault::getInstance()->getFlushCount(), flushes);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, DialogAnswer,
+    ::testing::Values(
+        AnswerCase{"OnlineClose", Kind::EXIT_GAME, 0, {}},
+        AnswerCase{"OnlineKeepPlaying", Kind::EXIT_GAME, ExitGameDialog::kKeepPlayingTag, {}},
+        AnswerCase{
+            "OnlineLeave", Kind::EXIT_GAME, ExitGameDialog::kLeaveTag, {events::EVENT_MP_QUIT}},
+        AnswerCase{"OnlineBackKey", Kind::EXIT_GAME, kBack, {}},
+        AnswerCase{"StageClose", Kind::SP_EXIT, 0, {}},
+        AnswerCase{"StageLeave", Kind::SP_EXIT, SPExitDialog::kLeaveTag, {events::EVENT_SP_EXIT}},
+        AnswerCase{"StageBackKey", Kind::SP_EXIT, kBack, {}},
+        AnswerCase{"LastChanceClose", Kind::LAST_CHANCE, 0, {events::EVENT_SKIP_LAST_CHANCE}},
+        AnswerCase{"LastChanceLoseALife",
+                   Kind::LAST_CHANCE,
+                   LastChanceDialog::kDeclineTag,
+                   {events::EVENT_SKIP_LAST_CHANCE}},
+        AnswerCase{
+            "LastChanceBackKey", Kind::LAST_CHANCE, kBack, {events::EVENT_SKIP_LAST_CHANCE}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MatchDialogs, LastChanceCountsOnlyAVideoItStarted) {
     start(singlePlayerMap(60, 60));
@@ -138,68 +142,72 @@ TEST_F(MatchDialogs, LastChanceHoldsTheTimerOfTheNextTurnOnly) {
     EXPECT_TRUE(keyboard()->isTimerRunning());
 }
 
-TEST_F(MatchDialogs, LeavingAStageCostsALifeSavesTheWordsAndGoesBackWhereItCameFrom) {
-    struct Case {
-        const char* name;
-        bool special;
-        int lives;
-        const char* destination;
-        bool outOfLives;
-    };
-    for (const Case c : {Case{"story stage", false, 5, "story 1 Duzo", false},
-                         Case{"daily special match", true, 5, "home", false},
-                         Case{"last life", false, 1, "story 1 Duzo", true}}) {
-        SCOPED_TRACE(c.name);
-        VGame* game = VGame::getInstance();
-        while (game->getNoOfLivesAvailable() > c.lives) game->lostALive();
-        ValueMap map = singlePlayerMap(60, 60);
-        if (c.special) map[matchkeys::GAME_SPECIAL_JSON_IDX] = 3;
-        start(map);
-        const std::string word = playWord(4);
-        ASSERT_TRUE(waitForPlayersTurn());
+struct LeaveCase {
+    const char* name;
+    bool special;
+    int lives;
+    const char* destination;
+    bool outOfLives;
+};
 
-        harness_->tap(scene_->getCloseButton());
-        auto* exit = dialog<SPExitDialog>();
-        ASSERT_NE(exit, nullptr);
-        harness_->advance(0.3f);
-        harness_->tap(exit->getBackground()->getChildByTag(SPExitDialog::kLeaveTag));
-        harness_->advance(0.3f);
+class LeavingAStage : public GameSceneFixture, public ::testing::WithParamInterface<LeaveCase> {};
 
-        EXPECT_EQ(left(), std::vector<std::string>{c.destination});
-        EXPECT_EQ(game->getNoOfLivesAvailable(), c.lives - 1);
-        EXPECT_EQ(hostCalls("showFullscreenAd"), std::vector<std::string>{"PUZZLE_EXIT"});
-        const auto reports = hostCalls("trackEventDDNA");
-        EXPECT_EQ(std::count(reports.begin(), reports.end(), "outOfLives"), c.outOfLives ? 1 : 0);
-        EXPECT_NE(std::find(hostCalls("trackEvent").begin(), hostCalls("trackEvent").end(),
-                            "Exit Story Mode Stage"),
-                  hostCalls("trackEvent").end());
-        // The word that earned the new-word bonus is remembered, so it never earns it again.
-        std::ifstream saved(harness_->writablePath() + VGame::kNewWordsFile);
-        const std::string list((std::istreambuf_iterator<char>(saved)), {});
-        EXPECT_NE(list.find("\"" + word + "\""), std::string::npos);
-        harness_->advance(0.3f);
-        EXPECT_TRUE(results().empty());
-        TearDown();
-        SetUp();
-    }
+TEST_P(LeavingAStage, CostsALifeSavesTheWordsAndGoesBackWhereItCameFrom) {
+    const LeaveCase c = GetParam();
+    VGame* game = VGame::getInstance();
+    while (game->getNoOfLivesAvailable() > c.lives) game->lostALive();
+    ValueMap map = singlePlayerMap(60, 60);
+    if (c.special) map[matchkeys::GAME_SPECIAL_JSON_IDX] = 3;
+    start(map);
+    const std::string word = playWord(4);
+    ASSERT_TRUE(waitForPlayersTurn());
+
+    harness_->tap(scene_->getCloseButton());
+    auto* exit = dialog<SPExitDialog>();
+    ASSERT_NE(exit, nullptr);
+    harness_->advance(0.3f);
+    harness_->tap(exit->getBackground()->getChildByTag(SPExitDialog::kLeaveTag));
+    harness_->advance(0.3f);
+
+    EXPECT_EQ(left(), std::vector<std::string>{c.destination});
+    EXPECT_EQ(game->getNoOfLivesAvailable(), c.lives - 1);
+    EXPECT_EQ(hostCalls("showFullscreenAd"), std::vector<std::string>{"PUZZLE_EXIT"});
+    const auto reports = hostCalls("trackEventDDNA");
+    EXPECT_EQ(std::count(reports.begin(), reports.end(), "outOfLives"), c.outOfLives ? 1 : 0);
+    EXPECT_NE(std::find(hostCalls("trackEvent").begin(), hostCalls("trackEvent").end(),
+                        "Exit Story Mode Stage"),
+              hostCalls("trackEvent").end());
+    // The word that earned the new-word bonus is remembered, so it never earns it again.
+    std::ifstream saved(harness_->writablePath() + VGame::kNewWordsFile);
+    const std::string list((std::istreambuf_iterator<char>(saved)), {});
+    EXPECT_NE(list.find("\"" + word + "\""), std::string::npos);
+    harness_->advance(0.3f);
+    EXPECT_TRUE(results().empty());
 }
 
-TEST_F(MatchDialogs, BackKeyAndCloseButtonOpenTheDialogOfTheMatchKind) {
-    for (const bool online : {false, true}) {
-        SCOPED_TRACE(online);
-        start(online ? onlineMap(true, 2) : singlePlayerMap());
-        harness_->pressBack();
-        EXPECT_EQ(dialog<ExitGameDialog>() != nullptr, online);
-        EXPECT_EQ(dialog<SPExitDialog>() != nullptr, !online);
-        harness_->pressBack();
-        harness_->advance(0.3f);
-        EXPECT_FALSE(dialogShown());
-        harness_->tap(scene_->getCloseButton());
-        EXPECT_TRUE(dialogShown());
-        TearDown();
-        SetUp();
-    }
+INSTANTIATE_TEST_SUITE_P(Stages, LeavingAStage,
+                         ::testing::Values(LeaveCase{"StoryStage", false, 5, "story 1 Duzo", false},
+                                           LeaveCase{"DailySpecialMatch", true, 5, "home", false},
+                                           LeaveCase{"LastLife", false, 1, "story 1 Duzo", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class ExitDialog : public GameSceneFixture, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ExitDialog, BackKeyAndCloseButtonOpenTheDialogOfTheMatchKind) {
+    const bool online = GetParam();
+    start(online ? onlineMap(true, 2) : singlePlayerMap());
+    harness_->pressBack();
+    EXPECT_EQ(dialog<ExitGameDialog>() != nullptr, online);
+    EXPECT_EQ(dialog<SPExitDialog>() != nullptr, !online);
+    harness_->pressBack();
+    harness_->advance(0.3f);
+    EXPECT_FALSE(dialogShown());
+    harness_->tap(scene_->getCloseButton());
+    EXPECT_TRUE(dialogShown());
 }
+
+INSTANTIATE_TEST_SUITE_P(Matches, ExitDialog, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Online" : "SinglePlayer"; });
 
 TEST_F(MatchDialogs, AcceptedSuggestionIsScoredOnceAndSpendsAHint) {
     VGame::getInstance()->getUserData()[keys::USER_FREE_HINTS] = 2;
@@ -256,29 +264,34 @@ TEST_F(MatchDialogs, AcceptanceWithoutAnOfferOrWithoutHintsPlaysNoWord) {
     EXPECT_EQ(scene_->getCurrentWord(), UseAutoCompleteDialog::s_StartingLetter);
 }
 
-TEST_F(MatchDialogs, HintUseIsReportedWithTheMatchKind) {
-    struct Case {
-        bool online;
-        const char* body;
-    };
-    for (const Case c : {Case{false,
-                              "{\"location\":\"STORY_MODE\",\"characterName\":\"Duzo\","
-                              "\"stageDifficulty\":\"NORMAL\",\"stageNumber\":2}"},
-                         Case{true,
-                              "{\"location\":\"MULTIPLAYER\",\"characterName\":\"MULTIPLAYER\","
-                              "\"stageDifficulty\":\"NORMAL\",\"stageNumber\":0}"}}) {
-        SCOPED_TRACE(c.online);
-        start(c.online ? onlineMap(true, 2) : singlePlayerMap());
-        host_.clear();
-        post(events::EVENT_TRACK_HINT_USED);
-        EXPECT_EQ(hostCalls("trackEventDDNA", 1), std::vector<std::string>{c.body});
-        EXPECT_EQ(hostCalls("engagementWithDecisionPoint"),
-                  std::vector<std::string>{"autoComplete"});
-        EXPECT_EQ(hostCalls("trackFirebaseEvent"), std::vector<std::string>{"auto_complete"});
-        TearDown();
-        SetUp();
-    }
+struct HintReportCase {
+    const char* name;
+    bool online;
+    const char* body;
+};
+
+class HintReport : public GameSceneFixture, public ::testing::WithParamInterface<HintReportCase> {};
+
+TEST_P(HintReport, NamesTheMatchKind) {
+    const HintReportCase c = GetParam();
+    start(c.online ? onlineMap(true, 2) : singlePlayerMap());
+    host_.clear();
+    post(events::EVENT_TRACK_HINT_USED);
+    EXPECT_EQ(hostCalls("trackEventDDNA", 1), std::vector<std::string>{c.body});
+    EXPECT_EQ(hostCalls("engagementWithDecisionPoint"), std::vector<std::string>{"autoComplete"});
+    EXPECT_EQ(hostCalls("trackFirebaseEvent"), std::vector<std::string>{"auto_complete"});
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Matches, HintReport,
+    ::testing::Values(HintReportCase{"SinglePlayer", false,
+                                     "{\"location\":\"STORY_MODE\",\"characterName\":\"Duzo\","
+                                     "\"stageDifficulty\":\"NORMAL\",\"stageNumber\":2}"},
+                      HintReportCase{
+                          "Online", true,
+                          "{\"location\":\"MULTIPLAYER\",\"characterName\":"
+                          "\"MULTIPLAYER\",\"stageDifficulty\":\"NORMAL\",\"stageNumber\":0}"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MatchDialogs, NewWordBadgeAndOwnEmojiShowOnThePlayersSide) {
     start(onlineMap(true, 2));
