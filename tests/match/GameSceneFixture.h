@@ -93,6 +93,12 @@ inline constexpr float kAfterFlavour = 0.25f;
 inline constexpr float kFlavourPause = 1.5f;
 // How long an error popup stays.
 inline constexpr float kPopup = 1.0f;
+// A dialog's pop-in, or its pop-out, is over.
+inline constexpr float kDialog = 0.3f;
+// The new-word badge rises and fades out.
+inline constexpr float kNewWordBadge = 0.8f;
+// The challenge mark on a bubble waits, then rises and fades out.
+inline constexpr float kChallengeMark = 0.5f + 0.5f;
 // The keyboard's word timer moves on in steps of this.
 inline constexpr float kTimerTick = 0.2f;
 // A few frames: past a step, but not yet at the next one.
@@ -257,7 +263,7 @@ public:
         const float limit = keyboard()->getTimePerWord() + 2;
         harness_->advanceUntil([this] { return !playersTurn(); }, limit);
         if (harness_->advanceUntil([this] { return dialogShown(); }, 0.5f)) {
-            harness_->advance(0.5f);
+            harness_->advance(timeline::kDialog);
             harness_->pressBack();
         }
     }

@@ -55,12 +55,12 @@ public:
     }
     void declineLastChance() {
         ASSERT_TRUE(harness_->advanceUntil([this] { return dialog<LastChanceDialog>(); }, 12));
-        harness_->advance(0.5f);
+        harness_->advance(timeline::kDialog);
         harness_->pressBack();
     }
     void takeLastChance() {
         ASSERT_TRUE(harness_->advanceUntil([this] { return dialog<LastChanceDialog>(); }, 12));
-        harness_->advance(0.5f);
+        harness_->advance(timeline::kDialog);
         auto* offer = dialog<LastChanceDialog>();
         harness_->tap(offer->getBackground()->getChildByTag(LastChanceDialog::kWatchVideoTag));
         post(events::EVENT_VIDEO_COMPLETED);

@@ -80,7 +80,7 @@ TEST_F(NewPlayer, FirstStageTutorialGuidesTheFirstTwoTurns) {
     harness_->pressBack();
     ASSERT_NE(dialog<SPExitDialog>(), nullptr);
     harness_->pressBack();
-    harness_->advance(0.5f);
+    harness_->advance(timeline::kDialog);
 
     harness_->tap(harness_->findByName(GameScene::kTutorialOkName));
     EXPECT_TRUE(scene_->getOpponentBubbles().front()->isVisible());
@@ -291,8 +291,7 @@ TEST_F(GameSceneTurns, WordBubblesMarkTheNewestLastLetterTheBonusAndChallengePro
     EXPECT_NE(bubble->getChildByName(GameScene::kBubbleBonusName), nullptr) << "a new word";
     EXPECT_NE(bubble->getChildByName(GameScene::kChallengeMarkName), nullptr);
     EXPECT_TRUE(DailyChallenge::s_CheckedProgressedWord.empty());
-    // The mark waits, rises and is gone within a second.
-    harness_->advance(1.1f);
+    harness_->advance(timeline::kChallengeMark + timeline::kSlackTurn);
     EXPECT_EQ(bubble->getChildByName(GameScene::kChallengeMarkName), nullptr);
 
     ASSERT_TRUE(harness_->advanceUntil([this] { return scene_->getOpponentTurns() == 1; }, 5));

@@ -55,7 +55,7 @@ TEST_P(DialogAnswer, PostsItsEventOnceHiddenAndClearsTheFlagWhenLeaving) {
                                   : static_cast<VDialog*>(LastChanceDialog::createDialog(overlay));
     ASSERT_NE(dialog, nullptr);
     dialog->show();
-    harness_->advance(0.3f);
+    harness_->advance(timeline::kDialog);
     harness_->clearEvents();
     const int flushes = engine::UserDefault::getInstance()->getFlushCount();
     if (c.tag == kBack) {
@@ -64,7 +64,7 @@ TEST_P(DialogAnswer, PostsItsEventOnceHiddenAndClearsTheFlagWhenLeaving) {
         harness_->tap(dialog->getBackground()->getChildByTag(c.tag));
     }
     EXPECT_TRUE(matchEvents(*harness_).empty()) << "nothing before the dialog has hidden";
-    harness_->advance(0.3f);
+    harness_->advance(timeline::kDialog);
     EXPECT_EQ(matchEvents(*harness_), c.posted);
     EXPECT_EQ(scene_->getOverlay()->getChildren().size(), 0u);
     const bool left = !c.posted.empty() && c.kind != Kind::LAST_CHANCE;
@@ -98,7 +98,7 @@ TEST_F(MatchDialogs, LastChanceCountsOnlyAVideoItStarted) {
     start(singlePlayerMap(60, 60));
     auto* dialog = LastChanceDialog::createDialog(scene_->getOverlay());
     dialog->show();
-    harness_->advance(0.3f);
+    harness_->advance(timeline::kDialog);
     harness_->tap(dialog->getBackground()->getChildByTag(LastChanceDialog::kWatchVideoTag));
     EXPECT_EQ(hostCalls("showRewardVideo"), std::vector<std::string>{"DEEPLINK"});
     EXPECT_TRUE(dialog->isShown()) << "the offer stays up while the video plays";
@@ -106,12 +106,12 @@ TEST_F(MatchDialogs, LastChanceCountsOnlyAVideoItStarted) {
     engine::UserDefault::getInstance()->setStringForKey(keys::VIDEO_TRIGGERED_BY,
                                                         "FREE_AUTOCOMPLETE");
     post(events::EVENT_VIDEO_COMPLETED);
-    harness_->advance(0.3f);
+    harness_->advance(timeline::kDialog);
     EXPECT_TRUE(dialog->isShown());
 
     engine::UserDefault::getInstance()->setStringForKey(keys::VIDEO_TRIGGERED_BY, "LAST_CHANCE");
     post(events::EVENT_VIDEO_COMPLETED);
-    harness_->advance(0.3f);
+    harness_->advance(timeline::kDialog);
     EXPECT_EQ(matchEvents(*harness_), std::vector<std::string>{events::EVENT_START_TIMER});
 }
 
@@ -133,7 +133,7 @@ TEST_F(MatchDialogs, LastChanceHoldsTheTimerOfTheNextTurnOnly) {
     harness_->tap(dialog<LastChanceDialog>()->getBackground()->getChildByTag(
         LastChanceDialog::kWatchVideoTag));
     post(events::EVENT_VIDEO_COMPLETED);
-    harness_->advance(0.5f);
+    harness_->advance(timeline::kDialog + timeline::kSlackTurn);
     EXPECT_TRUE(keyboard()->isTimerRunning());
     EXPECT_GT(keyboard()->getElapsed(), 0.0f);
 
@@ -165,9 +165,9 @@ TEST_P(LeavingAStage, CostsALifeSavesTheWordsAndGoesBackWhereItCameFrom) {
     harness_->tap(scene_->getCloseButton());
     auto* exit = dialog<SPExitDialog>();
     ASSERT_NE(exit, nullptr);
-    harness_->advance(0.3f);
+    harness_->advance(timeline::kDialog);
     harness_->tap(exit->getBackground()->getChildByTag(SPExitDialog::kLeaveTag));
-    harness_->advance(0.3f);
+    harness_->advance(timeline::kDialog);
 
     EXPECT_EQ(left(), std::vector<std::string>{c.destination});
     EXPECT_EQ(game->getNoOfLivesAvailable(), c.lives - 1);
@@ -181,7 +181,7 @@ TEST_P(LeavingAStage, CostsALifeSavesTheWordsAndGoesBackWhereItCameFrom) {
     std::ifstream saved(harness_->writablePath() + VGame::kNewWordsFile);
     const std::string list((std::istreambuf_iterator<char>(saved)), {});
     EXPECT_NE(list.find("\"" + word + "\""), std::string::npos);
-    harness_->advance(0.3f);
+    harness_->advance(timeline::kDialog);
     EXPECT_TRUE(results().empty());
 }
 
@@ -200,7 +200,7 @@ TEST_P(ExitDialog, BackKeyAndCloseButtonOpenTheDialogOfTheMatchKind) {
     EXPECT_EQ(dialog<ExitGameDialog>() != nullptr, online);
     EXPECT_EQ(dialog<SPExitDialog>() != nullptr, !online);
     harness_->pressBack();
-    harness_->advance(0.3f);
+    harness_->advance(timeline::kDialog);
     EXPECT_FALSE(dialogShown());
     harness_->tap(scene_->getCloseButton());
     EXPECT_TRUE(dialogShown());
@@ -217,9 +217,9 @@ TEST_F(MatchDialogs, AcceptedSuggestionIsScoredOnceAndSpendsAHint) {
     auto* offer = dialog<UseAutoCompleteDialog>();
     ASSERT_NE(offer, nullptr);
     const std::string suggestion = UseAutoCompleteDialog::s_Suggestion;
-    harness_->advance(0.3f);
+    harness_->advance(timeline::kDialog);
     harness_->tap(offer->getBackground()->getChildByTag(UseAutoCompleteDialog::kAcceptTag));
-    harness_->advance(0.3f);
+    harness_->advance(timeline::kDialog);
     ASSERT_EQ(scene_->getPlayerTurns(), 1);
     EXPECT_EQ(scene_->getPlayerScore(), static_cast<std::int64_t>(suggestion.size()) + 2);
     EXPECT_EQ(keyboard()->getHints(), 1);
@@ -233,15 +233,15 @@ TEST_F(MatchDialogs, SuggestionAcceptedAfterTheVideoIsScoredByTheMatch) {
     auto* offer = dialog<UseAutoCompleteBuyDialog>();
     ASSERT_NE(offer, nullptr);
     const std::string suggestion = UseAutoCompleteDialog::s_Suggestion;
-    harness_->advance(0.3f);
+    harness_->advance(timeline::kDialog);
     harness_->tap(offer->getBackground()->getChildByTag(UseAutoCompleteBuyDialog::kVideoTag));
     // The host's video ends: a hint is earned and its dialog replaces the offer.
     VGame::getInstance()->updateHints(true, 1);
     post(events::EVENT_NEW_HINT_EARNED);
     ASSERT_NE(dialog<HintsEarnedDialog>(), nullptr);
-    harness_->advance(0.3f);
+    harness_->advance(timeline::kDialog);
     harness_->pressBack();
-    harness_->advance(0.3f);
+    harness_->advance(timeline::kDialog);
     ASSERT_EQ(scene_->getPlayerTurns(), 1);
     EXPECT_EQ(scene_->getPlayerScore(), static_cast<std::int64_t>(suggestion.size()) + 2);
 }
@@ -298,7 +298,7 @@ TEST_F(MatchDialogs, NewWordBadgeAndOwnEmojiShowOnThePlayersSide) {
     post(events::EVENT_NEW_WORD);
     engine::Node* badge = harness_->findByName(GameScene::kNewWordBadgeName);
     ASSERT_NE(badge, nullptr);
-    harness_->advance(0.85f);
+    harness_->advance(timeline::kNewWordBadge + timeline::kSlack);
     EXPECT_EQ(harness_->findByName(GameScene::kNewWordBadgeName), nullptr);
 
     VKeyboard::s_EmojiData = "2";
