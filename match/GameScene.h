@@ -55,8 +55,8 @@ public:
 
     static constexpr int kCloseTag = 1;
     static constexpr int kTutorialOkTag = 2;
-    static constexpr int kMinWordLetters = 2;
-    static constexpr int kNewWordBonus = 2;
+    static constexpr int kMinWordLetters = static_cast<int>(MatchRules::kMinWordLetters);
+    static constexpr int kNewWordBonus = MatchRules::kNewWordBonus;
     static constexpr float kPanelFocused = 1.0f;
     static constexpr float kPanelUnfocused = 0.6f;
     static constexpr float kPingInterval = 2.5f;

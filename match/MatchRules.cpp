@@ -2,7 +2,6 @@
 
 namespace {
 
-constexpr std::size_t kMinWordLetters = 2;
 // The results screen counts these as losses: a lost connection or empty turns, and quitting,
 // which counts once more.
 constexpr std::int64_t kLostScore = -1;
@@ -30,7 +29,7 @@ MatchRules::MatchRules(const Settings& settings) : settings_(settings) {}
 
 void MatchRules::enter(bool isPlayer, std::size_t letters, int points) {
     int& emptyTurns = isPlayer ? playerEmptyTurns_ : opponentEmptyTurns_;
-    emptyTurns = letters >= kMinWordLetters ? 0 : emptyTurns + 1;
+    emptyTurns = letters >= MatchRules::kMinWordLetters ? 0 : emptyTurns + 1;
     (isPlayer ? playerTurns_ : opponentTurns_) += 1;
     (isPlayer ? playerScore_ : opponentScore_) += points;
 }

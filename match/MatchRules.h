@@ -19,12 +19,17 @@
 // Thread rules: none of its own; the match screen uses it on the main thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "match/MatchParameterMap.h"
 
 class MatchRules {
 public:
+    // An entry shorter than this is an empty turn.
+    static constexpr std::size_t kMinWordLetters = 2;
+    // What a word the player never played before scores above its length.
+    static constexpr int kNewWordBonus = 2;
     static constexpr int kEmptyTurnsToLose = 3;
     // The first client version that knows the final turn.
     static constexpr int kFinalTurnVersion = 2;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/JsonText.h"
+#include "match/MatchRules.h"
 #include "rapidjson/document.h"
 
 namespace {
@@ -12,7 +13,6 @@ constexpr const char* kKindWord = "fw";
 constexpr const char* kKindPing = "p";
 constexpr const char* kKindPingMismatch = "ping_mismatch";
 constexpr const char* kKindEmoji = "emoji_used";
-constexpr std::size_t kMinWordLetters = 2;
 
 bool isLetters(const std::string& text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c >= 'a' && c <= 'z'; });
@@ -82,6 +82,6 @@ std::optional<int> PeerMessage::entryPoints(const std::string& currentWord, bool
         return std::nullopt;
     }
     const int length = static_cast<int>(entry.size());
-    if (entry.size() < kMinWordLetters) return 0;
-    return points_ == 0 || points_ == length + kNewWordBonus ? points_ : length;
+    if (entry.size() < MatchRules::kMinWordLetters) return 0;
+    return points_ == 0 || points_ == length + MatchRules::kNewWordBonus ? points_ : length;
 }

@@ -22,8 +22,8 @@ class PeerMessage {
 public:
     enum class Kind { kNone, kTyping, kWord, kPing, kPingMismatch, kEmoji };
 
+    // No word of the lists comes near this; a longer entry is not a word.
     static constexpr std::size_t kMaxLetters = 45;
-    static constexpr int kNewWordBonus = 2;
 
     static PeerMessage read(std::string_view text);
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "match/MatchRules.h"
 #include "match/PeerMessage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -15,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const bool plainChain : {true, false}) {
         if (const auto points = message.entryPoints(current, plainChain)) {
             const auto length = static_cast<int>(message.word().size());
-            if (*points != 0 && *points != length && *points != length + PeerMessage::kNewWordBonus)
+            if (*points != 0 && *points != length && *points != length + MatchRules::kNewWordBonus)
                 __builtin_trap();
         }
     }
