@@ -29,8 +29,8 @@
 #include <vector>
 
 #include "core/VLayer.h"
-#include "engine/Ref.h"
-#include "engine/Value.h"
+#include "engine/base/Ref.h"
+#include "engine/base/Value.h"
 #include "match/MatchParameterMap.h"
 #include "match/MatchRules.h"
 #include "match/PeerPings.h"

@@ -10,7 +10,7 @@
 #include "core/EventNames.h"
 #include "core/GameKeys.h"
 #include "core/VGame.h"
-#include "engine/UserDefault.h"
+#include "engine/storage/UserDefault.h"
 #include "host/RecordingHost.h"
 #include "tests/harness/Harness.h"
 

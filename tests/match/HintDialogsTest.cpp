@@ -6,8 +6,8 @@
 
 #include "core/EventNames.h"
 #include "core/GameKeys.h"
-#include "engine/Label.h"
-#include "engine/UserDefault.h"
+#include "engine/storage/UserDefault.h"
+#include "engine/ui/Label.h"
 #include "host/RecordingHost.h"
 #include "match/HintsEarnedDialog.h"
 #include "match/UseAutoCompleteBuyDialog.h"

@@ -5,9 +5,9 @@
 
 #include "core/GameKeys.h"
 #include "core/MatchKeys.h"
-#include "engine/Label.h"
-#include "engine/Scene.h"
-#include "engine/UserDefault.h"
+#include "engine/scene/Scene.h"
+#include "engine/storage/UserDefault.h"
+#include "engine/ui/Label.h"
 #include "progression/GameCompletedScene.h"
 #include "tests/match/WordFixture.h"
 
