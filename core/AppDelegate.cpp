@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
+#include "bridge/PlatformBridge.h"
 #include "core/EventNames.h"
-#include "core/GameLinks.h"
 #include "core/ScreenSetup.h"
 #include "core/SoundPlayer.h"
 #include "core/VGame.h"
@@ -12,6 +12,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/FileUtils.h"
+#include "frontend/SplashScene.h"
 
 AppDelegate::~AppDelegate() {
     SoundPlayer::get()->end();
@@ -23,8 +24,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     engine::seedRandom(static_cast<std::uint32_t>(engine::Clock::nowMilliseconds()));
 
     const engine::Size frame = director->getFrameSize();
-    const auto& links = GameLinks::get();
-    const int os = links.getPlatform ? links.getPlatform() : 0;
+    const int os = PCGetPlatform();
     const ScreenSetup screen = ScreenSetup::forFrame(frame.width, frame.height);
     director->setContentScaleFactor(screen.contentScaleFactor);
     director->setDesignResolutionSize(screen.designWidth, screen.designHeight);
@@ -32,8 +32,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     VGame::getInstance()->init(os, screen.screenType, screen.uiScale, screen.largeAssets);
     engine::FileUtils::getInstance()->setSearchResolutionsOrder({screen.assetFolder});
 
-    engine::Scene* first = links.createFirstScene ? links.createFirstScene() : nullptr;
-    if (first) director->runWithScene(first);
+    if (engine::Scene* first = SplashScene::createScene()) director->runWithScene(first);
     return true;
 }
 

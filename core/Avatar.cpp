@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "bridge/PlatformBridge.h"
 #include "core/EventNames.h"
 #include "core/FileNameCheck.h"
-#include "core/GameLinks.h"
 #include "core/ImageMasker.h"
 #include "core/SoundPlayer.h"
 #include "core/VGame.h"
@@ -261,10 +261,9 @@ void Avatar::showEmotion(int pack, int emoji) {
     showAnimation(skeletonFolder(pack, emoji), bot ? kBotEmojiScale : kEmojiScale,
                   bot ? kBotAnimations[emoji - 1] : kAnimation, true);
 
-    if (const auto& track = GameLinks::get().trackEvent) {
-        track(kEmojiReport,
-              "{\"pack\":\"" + EMOJI_PACKS[pack] + "\",\"emoji\":" + std::to_string(emoji) + "}");
-    }
+    const std::string body =
+        "{\"pack\":\"" + EMOJI_PACKS[pack] + "\",\"emoji\":" + std::to_string(emoji) + "}";
+    PCTrackEvent(kEmojiReport, body.c_str());
 }
 
 void Avatar::playEmojiSound(int pack, int emoji) {

@@ -4,7 +4,6 @@
 
 #include "core/EventNames.h"
 #include "core/GameKeys.h"
-#include "core/GameLinks.h"
 #include "core/SoundPlayer.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Utf8.h"
@@ -14,6 +13,7 @@
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/UserDefault.h"
 #include "rapidjson/document.h"
+#include "social/SocialHelper.h"
 
 namespace {
 
@@ -183,8 +183,7 @@ void VGame::writeUserDataNow() {
     savePending_ = false;
     const bool toCloud = saveToCloud_;
     saveToCloud_ = false;
-    const auto& saveToCloud = GameLinks::get().saveUserDataToCloud;
-    if (toCloud && saveToCloud) saveToCloud();
+    if (toCloud) SocialHelper::getInstance()->saveUserDataToCloud();
 }
 
 void VGame::writePendingNow() {

@@ -1,9 +1,10 @@
 #include <algorithm>
 #include <limits>
 
+#include "bridge/PlatformBridge.h"
+
 #include "core/EventNames.h"
 #include "core/GameKeys.h"
-#include "core/GameLinks.h"
 #include "core/SettingKeys.h"
 #include "core/VGame.h"
 #include "engine/base/Clock.h"
@@ -157,12 +158,10 @@ std::vector<int> VGame::getLivesPercentage() const {
 }
 
 void VGame::askForLivesFullReminder(std::int64_t seconds) const {
-    const auto& schedule = GameLinks::get().scheduleHeartFullPush;
-    if (!schedule) return;
     // A slot far in the future (a damaged store) must not wrap round to a reminder in the past.
     constexpr std::int64_t kMin = std::numeric_limits<int>::min();
     constexpr std::int64_t kMax = std::numeric_limits<int>::max();
-    schedule(static_cast<int>(std::clamp(seconds, kMin, kMax)));
+    PCScheduleHeartFullPush(static_cast<int>(std::clamp(seconds, kMin, kMax)));
 }
 
 void VGame::scheduleDeclineMatch(bool arm) {

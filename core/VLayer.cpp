@@ -1,7 +1,7 @@
 #include "core/VLayer.h"
 
+#include "bridge/PlatformBridge.h"
 #include "core/EventNames.h"
-#include "core/GameLinks.h"
 #include "core/ScreenSetup.h"
 #include "core/VDialog.h"
 #include "core/VGame.h"
@@ -10,7 +10,10 @@
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/EventListener.h"
 #include "engine/scene/LayerColor.h"
+#include "match/HintsEarnedDialog.h"
+#include "multiplayer/MPInvitationDialog.h"
 #include "rapidjson/document.h"
+#include "social/SocialHelper.h"
 
 namespace {
 
@@ -124,8 +127,7 @@ void VLayer::onBackKey() {
 
 void VLayer::onBusEvent(const std::string& name) {
     if (name == events::EVENT_NEW_HINT_EARNED) {
-        const auto& create = GameLinks::get().createHintsEarnedDialog;
-        if (VDialog* dialog = create ? create(overlay_) : nullptr) dialog->show();
+        if (VDialog* dialog = HintsEarnedDialog::createDialog(overlay_)) dialog->show();
     } else if (name == events::EVENT_SHOW_MESSAGE_POPUP) {
         showMessagePopup();
     } else if (name == events::EVENT_MP_NEW_CHALLENGE) {
@@ -143,8 +145,7 @@ void VLayer::showMessagePopup() {
 }
 
 bool VLayer::checkPendingMPInvitations() {
-    const auto& links = GameLinks::get();
-    const std::string text = links.getPendingMPInvitation ? links.getPendingMPInvitation() : "";
+    const std::string text = PCGetPendingMPInvitation();
     if (text.empty()) return false;
     rapidjson::Document invitation;
     invitation.Parse(text.c_str(), text.size());
@@ -160,12 +161,11 @@ bool VLayer::checkPendingMPInvitations() {
     }
     const int xp = readInt(invitation, "xp");
     const int icon = readInt(invitation, "icon");
-    if (invitation.HasMember("addByReferenceNumber") && links.addToFriendsList) {
-        links.addToFriendsList(opponentId, opponentName);
+    if (invitation.HasMember("addByReferenceNumber")) {
+        SocialHelper::getInstance()->addToFriendsList(opponentId, opponentName);
     }
-    if (!links.createMPInvitationDialog) return false;
     VDialog* dialog =
-        links.createMPInvitationDialog(overlay_, roomId, opponentId, opponentName, xp, icon);
+        MPInvitationDialog::createDialog(overlay_, roomId, opponentId, opponentName, xp, icon);
     if (!dialog) return false;
     dialog->show();
     return true;

@@ -1,8 +1,8 @@
 #include "core/VMessagePopup.h"
 
+#include "bridge/PlatformBridge.h"
 #include "core/FileNameCheck.h"
 #include "core/GameKeys.h"
-#include "core/GameLinks.h"
 #include "core/JsonText.h"
 #include "core/VGame.h"
 #include "core/VLabel.h"
@@ -55,11 +55,9 @@ engine::EventDispatcher* dispatcher() {
     return engine::Director::getInstance()->getEventDispatcher();
 }
 
-void report(const GameLinks& links, const char* name, std::string_view linkMember,
-            const std::string& link, std::string_view timeMember) {
-    if (!links.trackEventDDNA) return;
-    const std::string time = links.getTimeStamp ? links.getTimeStamp() : "";
-    links.trackEventDDNA(name, JsonText::object({{linkMember, link}, {timeMember, time}}));
+void report(const char* name, std::string_view linkMember, const std::string& link,
+            std::string_view timeMember) {
+    PCTrackEventDDNA(name, JsonText::object({{linkMember, link}, {timeMember, PCGetTimeStamp()}}));
 }
 
 }  // namespace
@@ -97,8 +95,7 @@ bool VMessagePopup::initPopup(engine::LayerColor* overlay) {
         banner->addChild(picture_);
     }
 
-    report(GameLinks::get(), kShownReport, "cmDeepLinkShown", stored(keys::CM_BUTTON_LINK),
-           "cmShownTimestamp");
+    report(kShownReport, "cmDeepLinkShown", stored(keys::CM_BUTTON_LINK), "cmShownTimestamp");
 
     VLabel* title = VLabel::create(stored(keys::CM_TITLE_TEXT), kTitleSize, false);
     const float titleX = picture_ ? kTitleXWithPicture : kTitleXAlone;
@@ -194,12 +191,11 @@ void VMessagePopup::removeOwnListener() {
 
 void VMessagePopup::afterHide() {
     if (chosen_ != kClickName) return;
-    const GameLinks& links = GameLinks::get();
     const std::string link = stored(keys::CM_BUTTON_LINK);
-    report(links, kClickReport, "cmDeepLinkClicked", link, "cmClickTimestamp");
+    report(kClickReport, "cmDeepLinkClicked", link, "cmClickTimestamp");
     if (link.starts_with(kWebPrefix)) {
         engine::Device::openURL(link);
-    } else if (links.handleDDNADeepLink) {
-        links.handleDDNADeepLink(link);
+    } else {
+        handleDDNADeepLink(link);
     }
 }

@@ -26,9 +26,10 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Sprite.h"
 #include "match/GameSceneLayout.h"
-#include "match/GameSceneLinks.h"
+#include "match/MatchRules.h"
 #include "match/VKeyboard.h"
 #include "match/WordHelper.h"
+#include "progression/DailyChallenge.h"
 
 int GameScene::s_FlavourIndex = 0;
 
@@ -154,6 +155,7 @@ bool GameScene::setUp(const engine::ValueMap& map) {
     background_ = engine::LayerColor::create(opaque(kOpponentColor), size.width, size.height);
     addChild(background_, kBackgroundZ);
 
+    rules_ = MatchRules(MatchRules::settingsOf(map_));
     online_ = !map_.isSinglePlayer();
     auto* store = engine::UserDefault::getInstance();
     store->setBoolForKey(online_ ? keys::MP_STARTED : keys::SP_STARTED, true);
@@ -161,7 +163,6 @@ bool GameScene::setUp(const engine::ValueMap& map) {
 
     if (online_) {
         disguisedBot_ = map_.isDisguisedBot();
-        opponentVersion_ = map_.opponentVersion();
     } else {
         const int level = game_->getCurrentLevelIndex();
         if (game_->pendingTutorial(TUTORIAL_SP_1) && level == 1) {
@@ -297,8 +298,6 @@ void GameScene::readRules() {
     WordHelper* words = WordHelper::getInstance();
     playerStartEntries_ = map_.strictStart();
     opponentStartEntries_ = map_.strictStartBot();
-    playerTarget_ = map_.scoreToWin();
-    opponentTarget_ = map_.scoreToWinBot();
     randomStart_ = map_.isRandomStart();
     randomExcludeCount_ = map_.excludeRandomLetters();
     if (randomExcludeCount_ == MatchParameterMap::kNoLimit) {
@@ -337,8 +336,6 @@ void GameScene::readRules() {
     }
     words->setRuleMinMax(map_.minLength(), map_.maxLength());
     words->setRuleBotMinMax(map_.botMinLength(), map_.botMaxLength());
-    maxTurns_ = map_.maxTurns();
-    minTurns_ = map_.minTurns();
 }
 
 void GameScene::readCharacter() {
@@ -374,7 +371,7 @@ void GameScene::startGameAnim() {
         engine::ScaleTo::create(kOpeningScaleTime, opponentScale),
         engine::DelayTime::create(kOpeningPause), engine::CallFunc::create([this] {
             // A peer's first word may arrive before the opening ends; the turns then run already.
-            if (playerTurns_ + opponentTurns_ > 0) return;
+            if (rules_.playerTurns() + rules_.opponentTurns() > 0) return;
             if (playerTurnNext_) {
                 clearKeyboard(lastLetter(currentWord_));
             } else if (online_) {
@@ -478,7 +475,8 @@ void GameScene::computerWord(const std::string& letter) {
     WordHelper* words = WordHelper::getInstance();
     words->init(letter, true, hardMode_);
     std::string word = words->requestWordAI();
-    if (tutorialMode_ == kFirstStageTutorial && playerTurns_ == 0 && opponentTurns_ == 0) {
+    if (tutorialMode_ == kFirstStageTutorial && rules_.playerTurns() == 0 &&
+        rules_.opponentTurns() == 0) {
         word = kFirstStageWord;
     }
     int points = words->calculatePoints(word, false);
@@ -518,17 +516,12 @@ void GameScene::onPlayerEnterWord(const std::string& text, int points, bool isPl
     currentWord_ = text;
     const bool word = text.size() >= static_cast<std::size_t>(kMinWordLetters);
     if (isPlayer && online_ && word) trackWordPlayed(text);
-    int& emptyTurns = isPlayer ? playerEmptyTurns_ : opponentEmptyTurns_;
     if (word) {
         WordHelper::getInstance()->addTypedWordInSession(currentWord_);
         const auto& nextEntries = isPlayer ? opponentStartEntries_ : playerStartEntries_;
         if (!nextEntries.empty()) currentWord_ = drawFrom(nextEntries);
-        emptyTurns = 0;
-    } else {
-        ++emptyTurns;
     }
-    (isPlayer ? playerTurns_ : opponentTurns_) += 1;
-    (isPlayer ? playerScore_ : opponentScore_) += points;
+    rules_.enter(isPlayer, text.size(), points);
     updateScore();
 
     if (isPlayer && online_ && !disguisedBot_) {
@@ -675,11 +668,7 @@ void GameScene::addNewMessageToScroller(bool isPlayer, bool isFlavour, int point
 }
 
 void GameScene::markChallengeProgress(engine::NineSliceSprite* bubble, const std::string& text) {
-    const auto& links = GameSceneLinks::get();
-    if (!links.getCheckedProgressedWord || text.empty() ||
-        links.getCheckedProgressedWord() != text) {
-        return;
-    }
+    if (text.empty() || DailyChallenge::s_CheckedProgressedWord != text) return;
     auto* mark = engine::Sprite::createWithSpriteFrameName(kChallengeMarkPicture);
     mark->setName(kChallengeMarkName);
     mark->setPosition(bubble->getContentSize().width, bubble->getContentSize().height);
@@ -691,7 +680,7 @@ void GameScene::markChallengeProgress(engine::NineSliceSprite* bubble, const std
             engine::FadeTo::create(kChallengeMarkTime, 0),
             engine::ScaleTo::create(kChallengeMarkTime, kChallengeMarkGrowth)),
         engine::RemoveSelf::create()));
-    if (links.clearCheckedProgressedWord) links.clearCheckedProgressedWord();
+    DailyChallenge::s_CheckedProgressedWord.clear();
 }
 
 void GameScene::markNewestBubble(bool isPlayer) {
@@ -717,12 +706,12 @@ void GameScene::layOutScroller(bool isPlayer) {
 }
 
 void GameScene::updateScore() {
-    if (playerScore_ > playerScoreLabel_->getTag()) {
-        countUp(playerScoreLabel_, playerScore_, kPlayerCountUpKey);
-    } else if (opponentScore_ > opponentScoreLabel_->getTag()) {
-        countUp(opponentScoreLabel_, opponentScore_, kOpponentCountUpKey);
+    if (rules_.playerScore() > playerScoreLabel_->getTag()) {
+        countUp(playerScoreLabel_, rules_.playerScore(), kPlayerCountUpKey);
+    } else if (rules_.opponentScore() > opponentScoreLabel_->getTag()) {
+        countUp(opponentScoreLabel_, rules_.opponentScore(), kOpponentCountUpKey);
     }
-    turnLabel_->setString(formatted("WORD %ld", static_cast<long>(playerTurns_)));
+    turnLabel_->setString(formatted("WORD %ld", static_cast<long>(rules_.playerTurns())));
 }
 
 void GameScene::countUp(VLabel* label, std::int64_t score, const char* keyFormat) {
@@ -751,7 +740,8 @@ void GameScene::focusPlayer() {
             layOutScroller(false);
         }),
         engine::DelayTime::create(kTurnStartDelay), engine::CallFunc::create([this] {
-            if (tutorialMode_ == kFirstStageTutorial && opponentTurns_ == 1 && playerTurns_ == 0) {
+            if (tutorialMode_ == kFirstStageTutorial && rules_.opponentTurns() == 1 &&
+                rules_.playerTurns() == 0) {
                 showSPTutorial(1, kTutorialDelay);
             } else {
                 clearKeyboard(lastLetter(currentWord_));
@@ -766,7 +756,8 @@ void GameScene::focusOpponent() {
     opponentPanel_->runAction(engine::ScaleTo::create(kFocusScaleTime, kPanelFocused));
     background_->setColor(kPlayerColor);
     if (online_) return;
-    if (tutorialMode_ == kFirstStageTutorial && opponentTurns_ == 1 && playerTurns_ == 1) {
+    if (tutorialMode_ == kFirstStageTutorial && rules_.opponentTurns() == 1 &&
+        rules_.playerTurns() == 1) {
         showSPTutorial(kFirstStageTutorial, kScoresTutorialDelay);
     } else {
         requestWordAI(lastLetter(currentWord_), kComputerWordDelay);

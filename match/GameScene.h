@@ -3,14 +3,18 @@
 // runs the opening, the turns of both sides (the player's entries from the keyboard, the
 // computer's words from the word engine, an online opponent's relayed words), scoring, the word
 // bubbles, the end rules and the hand-over to the results screen, and reacts to the event bus,
-// the close button and the back key.
+// the close button and the back key. The scores and the end rules are a MatchRules value and
+// what passes between the two devices of an online match is read and checked by PeerMessage;
+// the screen keeps the nodes, the timers and the flow between them.
 //
 // Promises:
 // - Every step is timed on the frame clock: one-shot timers under string keys on the screen and
 //   action sequences; nothing reads real time but the pause rule, through engine::Clock.
 // - "sp_started" or "mp_started" is set and flushed at once when the screen is created.
-// - Entries from a peer are checked before they count: at most one per opponent turn, only
-//   letters, points no more than the word can score; anything else is ignored.
+// - Entries from a peer are checked before they count: at most one per opponent turn, and only
+//   letters that follow the chain (PeerMessage); anything else is ignored. Their points are
+//   taken as the peer gives them when they are the word's length, its length with the new-word
+//   bonus, or 0 (also for a missing "pt"); any other points score the word's length.
 // - Every random draw terminates, whatever the rules exclude.
 // - A match left through an exit dialog saves the new words it scored, so they never earn the
 //   new-word bonus twice.
@@ -28,6 +32,8 @@
 #include "engine/base/Ref.h"
 #include "engine/base/Value.h"
 #include "match/MatchParameterMap.h"
+#include "match/MatchRules.h"
+#include "match/PeerPings.h"
 
 namespace engine {
 class Label;
@@ -39,6 +45,7 @@ class Sprite;
 }  // namespace engine
 
 class Avatar;
+class PeerMessage;
 class VKeyboard;
 class VLabel;
 
@@ -48,15 +55,12 @@ public:
 
     static constexpr int kCloseTag = 1;
     static constexpr int kTutorialOkTag = 2;
-    static constexpr int kEmptyTurnsToLose = 3;
-    static constexpr int kMinWordLetters = 2;
-    static constexpr int kNewWordBonus = 2;
+    static constexpr int kMinWordLetters = static_cast<int>(MatchRules::kMinWordLetters);
+    static constexpr int kNewWordBonus = MatchRules::kNewWordBonus;
     static constexpr float kPanelFocused = 1.0f;
     static constexpr float kPanelUnfocused = 0.6f;
     static constexpr float kPingInterval = 2.5f;
-    static constexpr int kPingDrift = 3;
     static constexpr int kPauseQuitSeconds = 4;
-    static constexpr int kModernOpponentVersion = 2;
 
     // Node names, for the screen's own look-ups and for tests.
     static constexpr const char* kPlayerScoreName = "player_score";
@@ -108,22 +112,23 @@ public:
     bool isOnline() const { return online_; }
     bool isDisguisedBot() const { return disguisedBot_; }
     bool isPlayerTurnNext() const { return playerTurnNext_; }
-    std::int64_t getPlayerScore() const { return playerScore_; }
-    std::int64_t getOpponentScore() const { return opponentScore_; }
-    std::int64_t getPlayerTurns() const { return playerTurns_; }
-    std::int64_t getOpponentTurns() const { return opponentTurns_; }
-    std::int64_t getPlayerTarget() const { return playerTarget_; }
-    std::int64_t getOpponentTarget() const { return opponentTarget_; }
-    int getPlayerEmptyTurns() const { return playerEmptyTurns_; }
-    int getOpponentEmptyTurns() const { return opponentEmptyTurns_; }
+    const MatchRules& getRules() const { return rules_; }
+    std::int64_t getPlayerScore() const { return rules_.playerScore(); }
+    std::int64_t getOpponentScore() const { return rules_.opponentScore(); }
+    std::int64_t getPlayerTurns() const { return rules_.playerTurns(); }
+    std::int64_t getOpponentTurns() const { return rules_.opponentTurns(); }
+    std::int64_t getPlayerTarget() const { return rules_.settings().playerTarget; }
+    std::int64_t getOpponentTarget() const { return rules_.settings().opponentTarget; }
+    int getPlayerEmptyTurns() const { return rules_.playerEmptyTurns(); }
+    int getOpponentEmptyTurns() const { return rules_.opponentEmptyTurns(); }
     const std::string& getCurrentWord() const { return currentWord_; }
     int getTutorialMode() const { return tutorialMode_; }
-    bool isLastChanceUsed() const { return lastChanceUsed_; }
-    bool isFinalTurnMode() const { return finalTurnMode_; }
+    bool isLastChanceUsed() const { return rules_.isLastChanceUsed(); }
+    bool isFinalTurnMode() const { return rules_.isFinalTurnMode(); }
     bool isMatchOver() const { return matchOver_; }
     bool isResultScheduled() const { return resultScheduled_; }
-    int getPingsSent() const { return pingsSent_; }
-    int getPingsReceived() const { return pingsReceived_; }
+    int getPingsSent() const { return pings_.sent(); }
+    int getPingsReceived() const { return pings_.receivedCount(); }
     const std::vector<std::string>& getPlayerExcludedLetters() const { return playerExcluded_; }
     const std::vector<std::string>& getVoiceLines() const { return voiceLines_; }
     VKeyboard* getKeyboard() const { return keyboard_; }
@@ -172,17 +177,16 @@ private:
     // End of the match and online play.
     bool afterEntry(bool isPlayer);
     void sideSwitching();
-    bool matchGoesOn() const;
     void passTurn();
     void evaluateEnd();
-    void endWith(std::int64_t playerScore, std::int64_t opponentScore, float delay);
+    void endBy(const MatchRules::Step& step);
     void disguisedBotStep();
     void sendTypingNotice();
     void ping();
     void sendWordMessage(const std::string& text, int points);
     void trackWordPlayed(const std::string& word) const;
     void onInGameMessage();
-    void onRelayedWord(const std::string& word, int points);
+    void onRelayedWord(const PeerMessage& message);
     void quit();
     void connectionClosed();
     void opponentLeft();
@@ -199,11 +203,12 @@ private:
     void saveMatchWords() const;
 
     MatchParameterMap map_;
+    MatchRules rules_;
+    PeerPings pings_;
     bool online_ = false;
     bool disguisedBot_ = false;
     bool creator_ = false;
     bool hardMode_ = false;
-    int opponentVersion_ = 1;
     bool playerTurnNext_ = false;
     bool randomStart_ = false;
     bool playerStrictEnds_ = false;
@@ -216,29 +221,16 @@ private:
     std::vector<std::string> flavourLines_;
     std::vector<std::string> voiceLines_;
     int randomExcludeCount_ = MatchParameterMap::kNoLimit;
-    std::int64_t playerScore_ = 0;
-    std::int64_t opponentScore_ = 0;
-    std::int64_t playerTurns_ = 0;
-    std::int64_t opponentTurns_ = 0;
-    std::int64_t playerTarget_ = MatchParameterMap::kDefaultScoreToWin;
-    std::int64_t opponentTarget_ = MatchParameterMap::kDefaultScoreToWin;
-    int maxTurns_ = MatchParameterMap::kNoLimit;
-    int minTurns_ = MatchParameterMap::kNoLimit;
-    int playerEmptyTurns_ = 0;
-    int opponentEmptyTurns_ = 0;
     std::string currentWord_;
     int tutorialMode_ = kNoTutorial;
     // The tutorial step whose OK button is up.
     int tutorialStep_ = 0;
 
-    bool lastChanceUsed_ = false;
     // The player's turn after the last-chance offer starts with its timer stopped, and only that
     // turn: "EVENT_START_TIMER" starts it.
     bool holdNextTurnTimer_ = false;
-    bool finalTurnMode_ = false;
     bool matchOver_ = false;
     bool resultScheduled_ = false;
-    bool won_ = false;
     // An online opponent's entry is due: set when its turn begins, cleared by the entry it sends.
     bool awaitingOpponentEntry_ = false;
     // The suggestion about to be accepted was offered after a rewarded video, so nobody has
@@ -247,8 +239,6 @@ private:
     // The missed-word offer of the player's turn is up and not answered yet.
     bool offerPending_ = false;
     double pauseTime_ = 0;
-    int pingsSent_ = 0;
-    int pingsReceived_ = 0;
     int timerSoundId_ = -1;
 
     engine::LayerColor* background_ = nullptr;

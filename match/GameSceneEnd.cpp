@@ -1,6 +1,6 @@
 // The match screen's end rules, the hand-over to the results screen and online play.
-#include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "bridge/PlatformBridge.h"
@@ -19,10 +19,11 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/SpriteFrameCache.h"
 #include "match/GameScene.h"
-#include "match/GameSceneLinks.h"
 #include "match/LastChanceDialog.h"
+#include "match/PeerMessage.h"
 #include "match/VKeyboard.h"
-#include "rapidjson/document.h"
+#include "multiplayer/MultiplayerEngine.h"
+#include "progression/GameCompletedScene.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ constexpr const char* kPingKey = "ping";
 constexpr float kGameEndSoundDelay = 0.5f;
 constexpr float kResultDelay = 0.4f;
 constexpr float kEmptyTurnsResultDelay = 0.75f;
+constexpr float kLastChanceDeclinedDelay = 0.1f;
 constexpr float kQuitResultDelay = 0.04f;
 constexpr float kClosedResultDelay = 0.1f;
 
@@ -102,21 +104,11 @@ constexpr float kBotSecondTypingSpan = 1.25f;
 constexpr float kBotWordFrom = 1.0f;
 constexpr float kBotWordSpan = 3.0f;
 
-// Messages of the match screen.
-constexpr const char* kTypingMessage = "{\"an\":\"tg\"}";
-constexpr const char* kPingMessage = "{\"an\":\"p\"}";
-constexpr const char* kPingMismatchMessage = "{\"an\":\"ping_mismatch\"}";
-constexpr const char* kKindTyping = "tg";
-constexpr const char* kKindWord = "fw";
-constexpr const char* kKindPing = "p";
-constexpr const char* kKindPingMismatch = "ping_mismatch";
-constexpr const char* kKindEmoji = "emoji_used";
+// Reports of online play.
 constexpr const char* kDisconnectReport = "mp_disconnect";
 constexpr const char* kOwnMismatchBody = "{\"event\":\"ping_flag1\"}";
 constexpr const char* kPeerMismatchBody = "{\"event\":\"ping_flag2\"}";
 constexpr int kQuickMatch = 2;
-// No English word of the lists comes near this; a longer relayed entry is not a word.
-constexpr std::size_t kMaxRelayedLetters = 45;
 
 float uniform(float from, float to) {
     return from + (to - from) * engine::random01();
@@ -137,92 +129,72 @@ engine::Animation* frameAnimation(const char* format, int first, int last, float
     return engine::Animation::create(frames, delay);
 }
 
-bool isLetters(const std::string& text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c >= 'a' && c <= 'z'; });
-}
-
 std::string lastLetterOf(const std::string& word) {
     return word.empty() ? std::string() : word.substr(word.size() - 1);
 }
 
-const GameSceneLinks& links() {
-    return GameSceneLinks::get();
+float resultDelay(MatchRules::EndReason reason) {
+    switch (reason) {
+        case MatchRules::EndReason::kEmptyTurns:
+            return kEmptyTurnsResultDelay;
+        case MatchRules::EndReason::kLastChanceDeclined:
+            return kLastChanceDeclinedDelay;
+        case MatchRules::EndReason::kQuit:
+            return kQuitResultDelay;
+        case MatchRules::EndReason::kClosed:
+        case MatchRules::EndReason::kLeft:
+            return kClosedResultDelay;
+        case MatchRules::EndReason::kNone:
+        case MatchRules::EndReason::kRule:
+            break;
+    }
+    return kResultDelay;
 }
 
 void send(const std::string& message) {
-    if (links().sendInGameMessage) links().sendInGameMessage(message);
+    MultiplayerEngine::getInstance()->sendInGameMessage(message);
 }
 
 void closeConnection() {
-    if (links().closeConnection) links().closeConnection(false);
+    MultiplayerEngine::getInstance()->close(false);
 }
 
 }  // namespace
 
 bool GameScene::afterEntry(bool isPlayer) {
-    if (!isPlayer && online_ && opponentEmptyTurns_ >= kEmptyTurnsToLose) {
-        endWith(playerTarget_, 0, kEmptyTurnsResultDelay);
+    const MatchRules::Step step = rules_.afterEntry(isPlayer);
+    if (step.verdict == MatchRules::Verdict::kEnd) {
+        endBy(step);
         return false;
     }
-    if (isPlayer && playerEmptyTurns_ >= kEmptyTurnsToLose) {
-        endWith(-1, 1, kEmptyTurnsResultDelay);
-        return false;
-    }
-    const bool turnsDone = maxTurns_ != MatchParameterMap::kNoLimit && playerTurns_ >= maxTurns_ &&
-                           opponentTurns_ >= maxTurns_;
-    if (playerScore_ >= playerTarget_ || opponentScore_ >= opponentTarget_ || turnsDone) {
+    if (rules_.endInSight()) {
         scheduleOnce([this](float) { game_->playSound(kGameEndSound); }, kGameEndSoundDelay,
                      kGameEndSoundKey);
     }
     return true;
 }
 
-bool GameScene::matchGoesOn() const {
-    return playerScore_ < playerTarget_ && opponentScore_ < opponentTarget_ &&
-           (maxTurns_ == MatchParameterMap::kNoLimit || playerTurns_ < maxTurns_ ||
-            opponentTurns_ < maxTurns_);
-}
-
 void GameScene::sideSwitching() {
     if (matchOver_ || resultScheduled_) return;
-    if (!matchGoesOn()) {
-        if (finalTurnMode_) {
-            if (playerTurns_ == opponentTurns_) {
-                if (playerScore_ > opponentScore_) {
-                    opponentScore_ = opponentTarget_ - 1;
-                    showGameCompletedScene(kResultDelay);
-                    return;
-                }
-                if (opponentScore_ > playerScore_) {
-                    playerScore_ = playerTarget_ - 1;
-                    showGameCompletedScene(kResultDelay);
-                    return;
-                }
-                showSuddenDeathAnim(true);
-            }
-        } else if (online_) {
-            // Only the side that moved first, reaching its target first, gives the other side
-            // one more turn, and only an opponent whose client knows final turns.
-            const bool firstMoverReached =
-                creator_ ? playerScore_ >= playerTarget_ : opponentScore_ >= opponentTarget_;
-            if (disguisedBot_ || opponentVersion_ < kModernOpponentVersion || !firstMoverReached) {
-                showGameCompletedScene(kResultDelay);
-                return;
-            }
+    const MatchRules::Step step = rules_.handOver();
+    switch (step.verdict) {
+        case MatchRules::Verdict::kEnd:
+            endBy(step);
+            return;
+        case MatchRules::Verdict::kFinalTurn:
             showSuddenDeathAnim(false);
-        } else {
-            if (lastChanceUsed_ || opponentScore_ < opponentTarget_ ||
-                playerScore_ >= playerTarget_) {
-                showGameCompletedScene(kResultDelay);
-                return;
-            }
-            lastChanceUsed_ = true;
+            break;
+        case MatchRules::Verdict::kSuddenDeath:
+            showSuddenDeathAnim(true);
+            break;
+        case MatchRules::Verdict::kLastChance:
             holdNextTurnTimer_ = true;
-            opponentScore_ -= 1;
             if (LastChanceDialog* dialog = LastChanceDialog::createDialog(overlay_)) {
                 dialog->show();
             }
-        }
+            break;
+        case MatchRules::Verdict::kContinue:
+            break;
     }
     passTurn();
 }
@@ -249,10 +221,8 @@ void GameScene::disguisedBotStep() {
                   wait + kBotWordFrom + kBotWordSpan * engine::random01());
 }
 
-void GameScene::endWith(std::int64_t playerScore, std::int64_t opponentScore, float delay) {
-    playerScore_ = playerScore;
-    opponentScore_ = opponentScore;
-    showGameCompletedScene(delay);
+void GameScene::endBy(const MatchRules::Step& step) {
+    showGameCompletedScene(resultDelay(step.reason));
 }
 
 void GameScene::showGameCompletedScene(float delay) {
@@ -261,9 +231,7 @@ void GameScene::showGameCompletedScene(float delay) {
 }
 
 void GameScene::evaluateEnd() {
-    won_ = playerScore_ > opponentScore_ && playerScore_ >= playerTarget_ &&
-           (minTurns_ == MatchParameterMap::kNoLimit || playerTurns_ >= minTurns_);
-    animateToGameEndScreen(won_);
+    animateToGameEndScreen(rules_.won());
 }
 
 void GameScene::animateToGameEndScreen(bool won) {
@@ -294,17 +262,14 @@ void GameScene::animateToGameEndScreen(bool won) {
     swellAndGo(turnLabel_, kLabelSwell);
     closeButton_->runAction(engine::Sequence::create(
         engine::FadeTo::create(kCloseFadeTime, 0), engine::CallFunc::create([this, won] {
-            const auto& create = links().createGameCompletedScene;
-            if (!create) return;
             const bool playerInFront = playerPanel_->getScale() > opponentPanel_->getScale();
-            engine::Scene* results =
-                create(map_.values(), playerScore_, opponentScore_, won, playerInFront);
+            engine::Scene* results = GameCompletedScene::createScene(
+                map_.values(), rules_.playerScore(), rules_.opponentScore(), won, playerInFront);
             if (results) engine::Director::getInstance()->replaceScene(results);
         })));
 }
 
 void GameScene::showSuddenDeathAnim(bool suddenDeath) {
-    finalTurnMode_ = true;
     game_->playSound(suddenDeath ? kSuddenDeathSound : kFinalTurnSound);
     const engine::Size size = overlay_->getContentSize();
     const engine::Vec2 centre(size.width / 2, size.height / 2);
@@ -380,26 +345,25 @@ void GameScene::onExit() {
 }
 
 void GameScene::ping() {
-    if (opponentVersion_ > 1) return;
-    if (pingsReceived_ <= 0 || pingsSent_ - pingsReceived_ < kPingDrift) {
-        ++pingsSent_;
-        send(kPingMessage);
+    const PeerPings::Action action = pings_.step(rules_.settings().opponentVersion);
+    if (action == PeerPings::Action::kNone) return;
+    if (action == PeerPings::Action::kSendPing) {
+        send(PeerMessage::pingText());
         return;
     }
     unschedule(kPingKey);
-    send(kPingMismatchMessage);
+    send(PeerMessage::pingMismatchText());
     closeConnection();
     opponentLeft();
     PCTrackEvent(kDisconnectReport, kOwnMismatchBody);
 }
 
 void GameScene::sendTypingNotice() {
-    send(kTypingMessage);
+    send(PeerMessage::typingText());
 }
 
 void GameScene::sendWordMessage(const std::string& text, int points) {
-    send("{\"an\":\"fw\",\"w\":" + JsonText::quoted(text) + ", \"pt\" : " + std::to_string(points) +
-         "}");
+    send(PeerMessage::wordText(text, points));
 }
 
 void GameScene::trackWordPlayed(const std::string& word) const {
@@ -410,58 +374,40 @@ void GameScene::trackWordPlayed(const std::string& word) const {
 }
 
 void GameScene::onInGameMessage() {
-    const std::string text = links().getLastInGameMessage ? links().getLastInGameMessage() : "";
-    rapidjson::Document message;
-    message.Parse(text.c_str(), text.size());
-    if (message.HasParseError() || !message.IsObject()) return;
-    const auto kind = message.FindMember("an");
-    if (kind == message.MemberEnd() || !kind->value.IsString()) return;
-    const std::string an = kind->value.GetString();
-    if (an == kKindTyping) {
-        keyboard_->showOpponentTypingAnimation(true);
-    } else if (an == kKindWord) {
-        const auto word = message.FindMember("w");
-        if (word == message.MemberEnd() || !word->value.IsString()) return;
-        const auto points = message.FindMember("pt");
-        const int pt =
-            points != message.MemberEnd() && points->value.IsInt() ? points->value.GetInt() : 0;
-        onRelayedWord(std::string(word->value.GetString(), word->value.GetStringLength()), pt);
-    } else if (an == kKindPing) {
-        pingsSent_ = 1;
-        pingsReceived_ = 1;
-    } else if (an == kKindPingMismatch) {
-        closeConnection();
-        PCTrackEvent(kDisconnectReport, kPeerMismatchBody);
-        opponentLeft();
-    } else if (an == kKindEmoji) {
-        const auto emoji = message.FindMember("emoji");
-        if (emoji != message.MemberEnd() && emoji->value.IsString()) {
-            opponentAvatar_->showEmotion(emoji->value.GetString());
-        }
+    const PeerMessage message =
+        PeerMessage::read(MultiplayerEngine::getInstance()->getLastInGameMessage());
+    switch (message.kind()) {
+        case PeerMessage::Kind::kTyping:
+            keyboard_->showOpponentTypingAnimation(true);
+            break;
+        case PeerMessage::Kind::kWord:
+            onRelayedWord(message);
+            break;
+        case PeerMessage::Kind::kPing:
+            pings_.received();
+            break;
+        case PeerMessage::Kind::kPingMismatch:
+            closeConnection();
+            PCTrackEvent(kDisconnectReport, kPeerMismatchBody);
+            opponentLeft();
+            break;
+        case PeerMessage::Kind::kEmoji:
+            opponentAvatar_->showEmotion(message.emoji());
+            break;
+        case PeerMessage::Kind::kNone:
+            break;
     }
 }
 
-void GameScene::onRelayedWord(const std::string& word, int points) {
-    // A peer's entry counts once per turn of the opponent, and only as something its keyboard
-    // could have produced: letters, starting where the chain says, scored as their length plus
-    // the new-word bonus at most.
+void GameScene::onRelayedWord(const PeerMessage& message) {
+    // A peer's entry counts once per turn of the opponent.
     if (!awaitingOpponentEntry_ || matchOver_ || resultScheduled_) return;
-    if (word.size() > kMaxRelayedLetters || !isLetters(word)) return;
     const bool plainChain = !randomStart_ && !playerStrictEnds_ && !opponentStrictEnds_ &&
                             playerStartEntries_.empty() && opponentStartEntries_.empty();
-    if (plainChain && !word.empty() && !currentWord_.empty() &&
-        word.front() != currentWord_.back()) {
-        return;
-    }
-    // A missing "pt" reads as 0, which peers have always been able to send; anything else but
-    // the word's length or its length with the bonus is taken as the length.
-    const int length = static_cast<int>(word.size());
-    int checked = 0;
-    if (length >= kMinWordLetters) {
-        checked = points == 0 || points == length + kNewWordBonus ? points : length;
-    }
+    const std::optional<int> points = message.entryPoints(currentWord_, plainChain);
+    if (!points) return;
     awaitingOpponentEntry_ = false;
-    onPlayerEnterWord(word, checked, false);
+    onPlayerEnterWord(message.word(), *points, false);
     // An entry of no letters leaves nothing to start from; the player gets a new start.
     if (currentWord_.empty()) setRandomStartWord(true);
     keyboard_->hideOpponentTypingAnimation();
@@ -469,12 +415,12 @@ void GameScene::onRelayedWord(const std::string& word, int points) {
 
 void GameScene::quit() {
     if (resultScheduled_) return;
-    if (links().getGameType && links().getGameType() == kQuickMatch) {
+    if (MultiplayerEngine::getInstance()->getGameType() == kQuickMatch) {
         PCTrackEvent("Quit Quick Match", "");
     }
     closeConnection();
     matchOver_ = true;
-    endWith(-2, opponentTarget_, kQuitResultDelay);
+    endBy(rules_.quit());
     const char* kind = disguisedBot_                                ? "Bot"
                        : game_->getUserType(map_.opponentId()) == 1 ? "FB User"
                                                                     : "Guest User";
@@ -484,11 +430,11 @@ void GameScene::quit() {
 void GameScene::connectionClosed() {
     if (resultScheduled_) return;
     matchOver_ = true;
-    endWith(-1, opponentTarget_, kClosedResultDelay);
+    endBy(rules_.connectionClosed());
 }
 
 void GameScene::opponentLeft() {
     if (resultScheduled_) return;
     matchOver_ = true;
-    endWith(playerTarget_, 0, kClosedResultDelay);
+    endBy(rules_.opponentLeft());
 }

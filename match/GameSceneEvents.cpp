@@ -13,15 +13,16 @@
 #include "engine/scene/Director.h"
 #include "engine/storage/UserDefault.h"
 #include "engine/ui/Sprite.h"
+#include "frontend/HomeScene.h"
 #include "match/ExitGameDialog.h"
 #include "match/GameScene.h"
 #include "match/GameSceneLayout.h"
-#include "match/GameSceneLinks.h"
 #include "match/SPExitDialog.h"
 #include "match/UseAutoCompleteBuyDialog.h"
 #include "match/UseAutoCompleteDialog.h"
 #include "match/VKeyboard.h"
 #include "match/WordHelper.h"
+#include "progression/StoryScene.h"
 
 namespace {
 
@@ -29,7 +30,6 @@ using namespace gamescenelayout;
 
 constexpr const char* kExitAdTrigger = "PUZZLE_EXIT";
 constexpr float kLeaveFadeTime = 0.25f;
-constexpr float kLastChanceDeclinedDelay = 0.1f;
 constexpr double kMillisecondsPerSecond = 1000.0;
 
 double nowSeconds() {
@@ -55,8 +55,7 @@ void GameScene::onNewCustomEvent(std::string name) {
         keyboard_->startTimer();
     } else if (name == events::EVENT_SKIP_LAST_CHANCE) {
         if (resultScheduled_) return;
-        opponentScore_ = opponentTarget_;
-        showGameCompletedScene(kLastChanceDeclinedDelay);
+        endBy(rules_.declineLastChance());
     } else if (name == events::EVENT_EMOJI_CLICKED) {
         playerAvatar_->showEmotion(VKeyboard::s_EmojiData);
     } else if (name == events::EVENT_TRACK_HINT_USED) {
@@ -190,13 +189,9 @@ void GameScene::leaveStage() {
     // The words that earned the new-word bonus in this match must be remembered, or the next
     // match would pay the bonus for them again.
     saveMatchWords();
-    const auto& links = GameSceneLinks::get();
-    engine::Scene* next = nullptr;
-    if (map_.specialChallengeIndex()) {
-        if (links.createHomeScene) next = links.createHomeScene();
-    } else if (links.createStoryScene) {
-        next = links.createStoryScene(map_.character(), map_.opponentName());
-    }
+    engine::Scene* next = map_.specialChallengeIndex()
+                              ? HomeScene::createScene()
+                              : StoryScene::createScene(map_.character(), map_.opponentName());
     if (next) engine::Director::getInstance()->replaceScene(next, kLeaveFadeTime);
 }
 

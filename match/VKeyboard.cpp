@@ -24,10 +24,10 @@
 #include "engine/ui/SkeletonNode.h"
 #include "engine/ui/Sprite.h"
 #include "match/EditableLabel.h"
-#include "match/KeyboardLinks.h"
 #include "match/UseAutoCompleteDialog.h"
 #include "match/VKeyboardMetrics.h"
 #include "match/WordHelper.h"
+#include "multiplayer/MultiplayerEngine.h"
 
 using engine::Color3B;
 using engine::Color4B;
@@ -520,7 +520,7 @@ void VKeyboard::timerScheduleUpdate() {
     if (online_ && tauntPanel_->isVisible()) {
         if (elapsed_ > timePerWord_ + kOpponentGrace + kTimeTolerance) {
             elapsed_ = 0;
-            if (const auto& close = KeyboardLinks::get().closeConnection) close(false);
+            MultiplayerEngine::getInstance()->close(false);
             VGame::getInstance()->sendCustomEvent(events::EVENT_MP_OPPONENT_LEFT);
         }
         return;
@@ -797,7 +797,7 @@ void VKeyboard::sendTaunt(const engine::Node* emoji) {
     VGame::getInstance()->sendCustomEvent(events::EVENT_EMOJI_CLICKED);
     char message[128];
     std::snprintf(message, sizeof message, kEmojiMessageFormat, s_EmojiData.c_str());
-    if (const auto& send = KeyboardLinks::get().sendInGameMessage) send(message);
+    MultiplayerEngine::getInstance()->sendInGameMessage(message);
     PCTrackEvent("Emoji Pack Used Gameplay", "");
 }
 

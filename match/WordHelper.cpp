@@ -10,10 +10,11 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/storage/FileUtils.h"
-#include "match/WordHelperLinks.h"
+#include "progression/DailyChallenge.h"
 #include "rapidjson/document.h"
 #include "rapidjson/stringbuffer.h"
 #include "rapidjson/writer.h"
+#include "social/SocialHelper.h"
 
 namespace {
 
@@ -351,16 +352,15 @@ int WordHelper::calculatePoints(const std::string& word, bool isPlayer) {
     if (!isPlayer) return length;
 
     int points = length;
-    const WordHelperLinks& links = WordHelperLinks::get();
     if (!isWordTypedEver(word)) {
         newWords_.push_back(word);
         VGame::getInstance()->sendCustomEvent(events::EVENT_NEW_WORD);
         trackEventNewWordsMilestone(static_cast<int>(newWords_.size()));
-        if (links.progressChallenge) links.progressChallenge(kNewWordsChallenge, 1, 0, word, "");
+        DailyChallenge::progressChallenge(kNewWordsChallenge, 1, 0, word, "");
         ++newWordsThisMatch_;
         points += kNewWordBonus;
     }
-    if (links.checkWordUsed) links.checkWordUsed(word);
+    DailyChallenge::checkWordUsed(word);
     return points;
 }
 
@@ -409,7 +409,7 @@ void WordHelper::saveTypedWords() {
         engine::log("word engine: %s could not be written", path.c_str());
         return;
     }
-    if (const auto& upload = WordHelperLinks::get().uploadNewWordsToServer) upload();
+    SocialHelper::getInstance()->uploadNewWordsToServer();
     VGame::getInstance()->setUsedWordsCount(newWordsThisMatch_, true);
     newWordsThisMatch_ = 0;
 }

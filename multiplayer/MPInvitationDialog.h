@@ -1,5 +1,6 @@
 // MPInvitationDialog: offers to accept or decline another player's challenge. For now it is the
-// bare dialog that a screen opens for a pending invitation; the back key closes it.
+// bare dialog that a screen opens for a pending invitation, holding the invitation it was opened
+// for; the back key closes it.
 //
 // Thread rules: main thread only.
 #pragma once
@@ -17,6 +18,18 @@ public:
 
     void dismiss() override { hide(); }
 
+    const std::string& getRoomId() const { return roomId_; }
+    const std::string& getOpponentId() const { return opponentId_; }
+    const std::string& getOpponentName() const { return opponentName_; }
+    int getXp() const { return xp_; }
+    int getIcon() const { return icon_; }
+
 private:
     MPInvitationDialog() = default;
+
+    std::string roomId_;
+    std::string opponentId_;
+    std::string opponentName_;
+    int xp_ = 0;
+    int icon_ = 0;
 };

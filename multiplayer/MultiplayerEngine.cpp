@@ -14,6 +14,7 @@ void MultiplayerEngine::sendInGameMessage(const std::string& message) {
 }
 
 void MultiplayerEngine::close(bool notify) {
+    closings_.push_back(notify);
     if (notify) VGame::getInstance()->sendCustomEvent(events::EVENT_MP_ON_CLOSED);
 }
 

@@ -1,8 +1,8 @@
 // MultiplayerEngine: the match-server client, one object for the process. For now it holds only
 // what the match screen and the keyboard call: the in-game messages they send, closing the
 // connection, the kind of online match, and the last in-game message received. There is no
-// connection yet, so sending and closing reach no server; the message log lets the desktop game
-// and tests see what would have been sent.
+// connection yet, so sending and closing reach no server; the logs of messages and closings let the
+// desktop game and tests see what would have been sent.
 //
 // Thread rules: main thread only.
 #pragma once
@@ -31,6 +31,8 @@ public:
     void setLastInGameMessage(std::string message) { lastInGameMessage_ = std::move(message); }
 
     const std::vector<std::string>& getSentMessages() const { return sentMessages_; }
+    // The notify flag of each closing asked for, oldest first.
+    const std::vector<bool>& getClosings() const { return closings_; }
 
 private:
     MultiplayerEngine() = default;
@@ -38,4 +40,5 @@ private:
     engine::ValueMap matchParameterMap_;
     std::string lastInGameMessage_;
     std::vector<std::string> sentMessages_;
+    std::vector<bool> closings_;
 };

@@ -6,6 +6,14 @@ SocialHelper* SocialHelper::getInstance() {
     return &instance;
 }
 
-void SocialHelper::saveUserDataToCloud() {}
+void SocialHelper::saveUserDataToCloud() {
+    ++cloudSaveRequests_;
+}
 
-void SocialHelper::uploadNewWordsToServer() {}
+void SocialHelper::uploadNewWordsToServer() {
+    ++newWordUploads_;
+}
+
+void SocialHelper::addToFriendsList(const std::string& uID, const std::string& name) {
+    addedFriends_.push_back(uID + "/" + name);
+}

@@ -4,76 +4,17 @@
 
 #include "bridge/PlatformBridge.h"
 #include "core/AppDelegate.h"
-#include "core/GameLinks.h"
 #include "engine/base/Application.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/Settings.h"
-#include "frontend/HomeScene.h"
-#include "frontend/SplashScene.h"
 #include "host/JNIHelper.h"
-#include "match/GameSceneLinks.h"
-#include "match/HintsEarnedDialog.h"
-#include "match/KeyboardLinks.h"
-#include "match/WordHelperLinks.h"
-#include "multiplayer/MPInvitationDialog.h"
-#include "multiplayer/MultiplayerEngine.h"
-#include "progression/DailyChallenge.h"
-#include "progression/GameCompletedScene.h"
-#include "progression/StoryScene.h"
-#include "social/SocialHelper.h"
 
 namespace {
 
 std::unique_ptr<AppDelegate> s_delegate;
-
-void installLinks() {
-    GameLinks::install({
-        .getPlatform = [] { return PCGetPlatform(); },
-        .createFirstScene = [] { return SplashScene::createScene(); },
-        .saveUserDataToCloud = [] { SocialHelper::getInstance()->saveUserDataToCloud(); },
-        .trackEvent = [](const std::string& name,
-                         const std::string& body) { PCTrackEvent(name.c_str(), body.c_str()); },
-        .getPendingMPInvitation = PCGetPendingMPInvitation,
-        .getTimeStamp = PCGetTimeStamp,
-        .trackEventDDNA = PCTrackEventDDNA,
-        .handleDDNADeepLink = handleDDNADeepLink,
-        // The friend lists do not exist yet.
-        .addToFriendsList = nullptr,
-        .createHintsEarnedDialog = HintsEarnedDialog::createDialog,
-        .createMPInvitationDialog = MPInvitationDialog::createDialog,
-        .scheduleHeartFullPush = [](int seconds) { PCScheduleHeartFullPush(seconds); },
-    });
-    WordHelperLinks::install({
-        .progressChallenge = DailyChallenge::progressChallenge,
-        .checkWordUsed = DailyChallenge::checkWordUsed,
-        .uploadNewWordsToServer = [] { SocialHelper::getInstance()->uploadNewWordsToServer(); },
-    });
-    GameSceneLinks::install({
-        .createGameCompletedScene = GameCompletedScene::createScene,
-        .createHomeScene = HomeScene::createScene,
-        .createStoryScene = StoryScene::createScene,
-        .getCheckedProgressedWord = [] { return DailyChallenge::s_CheckedProgressedWord; },
-        .clearCheckedProgressedWord = [] { DailyChallenge::s_CheckedProgressedWord.clear(); },
-        .sendInGameMessage =
-            [](const std::string& message) {
-                MultiplayerEngine::getInstance()->sendInGameMessage(message);
-            },
-        .closeConnection = [](bool notify) { MultiplayerEngine::getInstance()->close(notify); },
-        .getGameType = [] { return MultiplayerEngine::getInstance()->getGameType(); },
-        .getLastInGameMessage =
-            [] { return MultiplayerEngine::getInstance()->getLastInGameMessage(); },
-    });
-    KeyboardLinks::install({
-        .sendInGameMessage =
-            [](const std::string& message) {
-                MultiplayerEngine::getInstance()->sendInGameMessage(message);
-            },
-        .closeConnection = [](bool notify) { MultiplayerEngine::getInstance()->close(notify); },
-    });
-}
 
 void installHostCallbacks() {
     NativeHandlers handlers;
@@ -92,7 +33,6 @@ void installHostCallbacks() {
 
 AppDelegate* GameStart::startEntry() {
     engine::log("main: game starting");
-    installLinks();
     installHostCallbacks();
     auto* files = engine::FileUtils::getInstance();
     files->addSearchPath(WG_ASSET_BUILD_DIR);

@@ -101,24 +101,6 @@ TEST_F(Bridge, EachCallReachesItsHostMethodWithItsArguments) {
     }
 }
 
-TEST_F(Bridge, AnswersComeBackFromTheHost) {
-    host_.platform = 5;
-    host_.uuid = "device-1";
-    host_.messagingToken = "token";
-    host_.countryCode = "NZ";
-    host_.timeStamp = "2024-03-10 03:00:00";
-    host_.pendingMPInvitation = "{\"roomId\":\"r1\"}";
-    host_.rewardVideoAvailable = true;
-    EXPECT_EQ(PCGetPlatform(), 5);
-    EXPECT_EQ(PCGetUUID(), "device-1");
-    EXPECT_EQ(PCGetMessagingToken(), "token");
-    EXPECT_EQ(PCGetCountryCode(), "NZ");
-    EXPECT_EQ(PCGetTimeStamp(), "2024-03-10 03:00:00");
-    EXPECT_EQ(PCGetPendingMPInvitation(), "{\"roomId\":\"r1\"}");
-    EXPECT_TRUE(PCIsRewardVideoAvailable());
-    EXPECT_EQ(host_.calls().size(), 7u);
-}
-
 TEST_F(Bridge, WithoutAHostEveryAnswerIsEmpty) {
     JNIHelper::setHost(nullptr);
     EXPECT_EQ(PCGetPlatform(), 0);

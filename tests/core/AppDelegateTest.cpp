@@ -9,6 +9,8 @@
 #include "engine/base/Application.h"
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Scene.h"
+#include "frontend/SplashScene.h"
+#include "host/RecordingHost.h"
 #include "tests/core/GameFixture.h"
 
 namespace {
@@ -20,11 +22,7 @@ class Lifecycle : public GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        GameLinks links;
-        links.getPlatform = [] { return 7; };
-        links.createFirstScene = [this] { return first_ = engine::Scene::create(); };
-        links.saveUserDataToCloud = [this] { cloudSaves_.push_back(frames_); };
-        GameLinks::install(std::move(links));
+        host_.platform = 7;
         engine::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
             events::QMT_CUSTOM_EVENT,
             [this](engine::EventCustom* event) { audio_.log.push_back(event->getUserData()); });
@@ -41,9 +39,9 @@ protected:
         tick();
     }
 
+    RecordingHost host_;
     gametest::RecordingSoundPlayer audio_;
     AppDelegate app_;
-    engine::Scene* first_ = nullptr;
 };
 
 TEST_F(Lifecycle, LaunchSetsUpTheScreenTheStateAndTheFirstScene) {
@@ -54,7 +52,11 @@ TEST_F(Lifecycle, LaunchSetsUpTheScreenTheStateAndTheFirstScene) {
     EXPECT_FLOAT_EQ(director->getAnimationInterval(), 1.0f / 60);
     EXPECT_EQ(engine::FileUtils::getInstance()->getSearchResolutionsOrder(),
               std::vector<std::string>{"w1600/"});
-    EXPECT_EQ(director->getRunningScene(), first_);
+    // The first scene is the splash screen.
+    const engine::Scene* first = director->getRunningScene();
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(first->getChildren().size(), 1u);
+    EXPECT_NE(dynamic_cast<const SplashScene*>(first->getChildren().front()), nullptr);
 
     const VGame* game = VGame::getInstance();
     EXPECT_EQ(game->getOS(), 7);
@@ -106,7 +108,7 @@ TEST_F(Lifecycle, BackgroundWritesPendingSavesAtOnce) {
     game->saveUserData(true);
 
     app_.applicationDidEnterBackground();
-    EXPECT_EQ(cloudSaves_.size(), 1u);
+    EXPECT_EQ(cloudSaveCount(), 1);
 
     // Killed now: storage already holds both.
     game = crashAndRestart();
@@ -123,7 +125,7 @@ TEST_F(Lifecycle, ForegroundAfterTheEarlyWriteWritesNothingTwice) {
     app_.applicationWillEnterForeground();
     advance(3);
     EXPECT_FALSE(exists(VGame::kUserDataFile));
-    EXPECT_EQ(cloudSaves_.size(), 1u);
+    EXPECT_EQ(cloudSaveCount(), 1);
 }
 
 TEST_F(Lifecycle, DestroyingTheDelegateShutsTheAudioDown) {

@@ -8,7 +8,6 @@
 
 #include "core/Avatar.h"
 #include "core/EventNames.h"
-#include "core/GameLinks.h"
 #include "core/SoundPlayer.h"
 #include "core/VGame.h"
 #include "core/VLabel.h"
@@ -17,6 +16,7 @@
 #include "engine/ui/SkeletonNode.h"
 #include "engine/ui/SpriteFrameCache.h"
 #include "engine/ui/Texture2D.h"
+#include "host/RecordingHost.h"
 #include "tests/core/WidgetFixture.h"
 
 namespace {
@@ -64,13 +64,13 @@ private:
 
 class AvatarTest : public WidgetFixture {
 protected:
-    void SetUp() override {
-        WidgetFixture::SetUp();
-        GameLinks links;
-        links.trackEvent = [this](const std::string& name, const std::string& body) {
-            reports.push_back(name + " " + body);
-        };
-        GameLinks::install(std::move(links));
+    // The general analytics reports the host got, as "name body".
+    std::vector<std::string> reports() const {
+        std::vector<std::string> out;
+        for (const auto& call : host_.callsTo("trackEvent")) {
+            out.push_back(call.args.at(0) + " " + call.args.at(1));
+        }
+        return out;
     }
 
     Avatar* show(const std::string& userId, int brainLevel, int icon) {
@@ -99,7 +99,7 @@ protected:
 
     void post(const char* name) { game_->sendCustomEvent(name); }
 
-    std::vector<std::string> reports;
+    RecordingHost host_;
 };
 
 TEST_F(AvatarTest, LocalIconWithoutPlayerIdNeverWaits) {
@@ -259,7 +259,7 @@ TEST_P(AvatarEmotionTest, CodePicksPackEmojiSoundAndReport) {
     EXPECT_EQ(skeleton->getCurrentAnimation(0), c.animation);
     EXPECT_FLOAT_EQ(skeleton->getScale(), c.scale);
     EXPECT_EQ(sounds.played, std::vector<std::string>{c.sound});
-    EXPECT_EQ(reports, std::vector<std::string>{c.report});
+    EXPECT_EQ(reports(), std::vector<std::string>{c.report});
     EXPECT_TRUE(avatar->getPicture()->isVisible());
     EXPECT_EQ(textureName(avatar), "render texture") << "the dark background, cut round";
 }
@@ -295,7 +295,7 @@ TEST_F(AvatarTest, MalformedEmojiCodesShowAndPlayNothing) {
 
     EXPECT_EQ(avatar->getAnimationLayer()->getChildrenCount(), 0u);
     EXPECT_TRUE(sounds.played.empty());
-    EXPECT_TRUE(reports.empty());
+    EXPECT_TRUE(reports().empty());
     EXPECT_EQ(textureName(avatar), "avatars/icon1.png");
 }
 

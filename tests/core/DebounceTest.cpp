@@ -40,7 +40,7 @@ protected:
         startGame();
         advance(2.5f);  // the start-up's own flush and first-run save are done
         std::filesystem::remove(path(VGame::kUserDataFile));
-        cloudSaves_.clear();
+        forgetCloudSaves();
         start_ = frames_;
     }
 

@@ -102,13 +102,12 @@ TEST_F(EventBus, ScreenLeavingTheSceneHearsNothingMore) {
 
 TEST_F(EventBus, TheBaseKeepsItsThreeEventsFromTheScreenButNotFromDialogs) {
     TestDialog::create(screen_->getOverlay(), "dialog", &log_);
-    // The custom message comes last: the screen clears the overlay for it.
-    for (const char* name : {events::EVENT_NEW_HINT_EARNED, events::EVENT_MP_NEW_CHALLENGE,
+    // The hints dialog and the custom message replace the dialog, so they come last.
+    for (const char* name : {events::EVENT_MP_NEW_CHALLENGE, events::EVENT_NEW_HINT_EARNED,
                              events::EVENT_SHOW_MESSAGE_POPUP}) {
         post(name);
     }
-    EXPECT_EQ(log_, (Log{"dialog:EVENT_NEW_HINT_EARNED", "dialog:EVENT_MP_NEW_CHALLENGE",
-                         "dialog:EVENT_SHOW_MESSAGE_POPUP"}));
+    EXPECT_EQ(log_, (Log{"dialog:EVENT_MP_NEW_CHALLENGE", "dialog:EVENT_NEW_HINT_EARNED"}));
 }
 
 TEST_F(EventBus, NestedPostIsDeliveredWholeBeforeTheOuterGoesOn) {

@@ -1,8 +1,9 @@
 // A small fixture for tests of the game core and what sits on it: the shared harness (a fresh
 // temporary writable folder, this folder's fixtures as assets, a fake wall clock, a seeded
-// generator, and a teardown that leaves no engine state behind), links that record cloud saves,
-// and no game state left behind either. Time moves only through advance(), in frames of 1/60 s,
-// and the wall clock stands still meanwhile, so times the game stores are the start time.
+// generator, and a teardown that leaves no engine state behind), the cloud saves the game asks
+// the online services for, and no game state left behind either. Time moves only through advance(),
+// in frames of 1/60 s, and the wall clock stands still meanwhile, so times the game stores are the
+// start time.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "core/GameLinks.h"
 #include "core/SoundPlayer.h"
 #include "core/VGame.h"
 #include "engine/base/Clock.h"
@@ -24,6 +24,7 @@
 #include "engine/scene/Scheduler.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/UserDefault.h"
+#include "social/SocialHelper.h"
 #include "tests/harness/Harness.h"
 
 namespace gametest {
@@ -41,15 +42,12 @@ protected:
         options.seed = 1;
         harness_.emplace(options);
         folder_ = harness_->writablePath();
-        GameLinks links;
-        links.saveUserDataToCloud = [this] { cloudSaves_.push_back(frames_); };
-        GameLinks::install(std::move(links));
+        forgetCloudSaves();
     }
 
     void TearDown() override {
         VGame::destroyInstance();
         harness_.reset();
-        GameLinks::install({});
         SoundPlayer::install(nullptr);
         VGame::MULTIPLAYER_ON = false;
     }
@@ -83,7 +81,18 @@ protected:
 
     void tick() {
         engine::Director::getInstance()->tick(kFrame);
+        while (static_cast<int>(cloudSaves_.size()) < cloudSaveCount())
+            cloudSaves_.push_back(frames_);
         ++frames_;
+    }
+
+    // The cloud saves asked for since the fixture started or forgot them.
+    int cloudSaveCount() const {
+        return SocialHelper::getInstance()->getCloudSaveRequests() - cloudSavesBefore_;
+    }
+    void forgetCloudSaves() {
+        cloudSavesBefore_ = SocialHelper::getInstance()->getCloudSaveRequests();
+        cloudSaves_.clear();
     }
 
     void advance(float seconds) {
@@ -100,7 +109,8 @@ protected:
     // Made in SetUp, so a derived fixture's SetUp finds it ready, and gone after TearDown.
     std::optional<engine::testing::Harness> harness_;
     std::string folder_;
-    std::vector<long> cloudSaves_;  // the frame of each cloud save
+    std::vector<long> cloudSaves_;  // the frame of each cloud save made during a tick
+    int cloudSavesBefore_ = 0;
     long frames_ = 0;
 };
 

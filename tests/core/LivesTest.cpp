@@ -9,9 +9,9 @@
 
 #include "core/EventNames.h"
 #include "core/GameKeys.h"
-#include "core/GameLinks.h"
 #include "core/VGame.h"
 #include "engine/storage/UserDefault.h"
+#include "host/RecordingHost.h"
 #include "tests/harness/Harness.h"
 
 namespace {
@@ -25,18 +25,12 @@ constexpr Slot kFree = std::nullopt;
 class LivesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        GameLinks links;
-        links.scheduleHeartFullPush = [this](int seconds) { reminders.push_back(seconds); };
-        GameLinks::install(std::move(links));
         game = VGame::getInstance();
         game->init(0, 1, 1.0f, true);
         harness.recordEvents(events::QMT_CUSTOM_EVENT);
     }
 
-    void TearDown() override {
-        VGame::destroyInstance();
-        GameLinks::install({});
-    }
+    void TearDown() override { VGame::destroyInstance(); }
 
     std::int64_t now() const { return harness.clockMs() / 1000; }
 
@@ -71,9 +65,18 @@ protected:
         return count;
     }
 
+    // The lives-full reminders the host was asked for, in seconds from then.
+    std::vector<int> reminders() const {
+        std::vector<int> out;
+        for (const auto& call : host.callsTo("scheduleHeartFullPush")) {
+            out.push_back(std::stoi(call.args.at(0)));
+        }
+        return out;
+    }
+
     engine::testing::Harness harness;
+    RecordingHost host;
     VGame* game = nullptr;
-    std::vector<int> reminders;
 };
 
 enum class Op { Lose, Check, Restore };
@@ -187,7 +190,7 @@ TEST_F(LivesTest, EachOperationMovesTheSlotsAndTheReminder) {
         SCOPED_TRACE(c.name);
         setPeriod(c.period);
         storeSlots(c.before);
-        reminders.clear();
+        host.clear();
         switch (c.op) {
             case Op::Lose:
                 game->lostALive();
@@ -200,7 +203,7 @@ TEST_F(LivesTest, EachOperationMovesTheSlotsAndTheReminder) {
                 break;
         }
         EXPECT_EQ(slots(), c.after);
-        EXPECT_EQ(reminders, c.reminders);
+        EXPECT_EQ(reminders(), c.reminders);
     }
 }
 
@@ -248,7 +251,7 @@ TEST_F(LivesTest, LivesComeBackOneByOneAsTheClockMovesOn) {
     game->lostALive();
     game->lostALive();
     EXPECT_EQ(game->getNoOfLivesAvailable(), 2);
-    EXPECT_EQ(reminders, (std::vector<int>{590, 1080, 1670}));
+    EXPECT_EQ(reminders(), (std::vector<int>{590, 1080, 1670}));
     EXPECT_EQ(game->getLiveStatus(3), start + 3 * 590);
 
     // Long after every return, each check frees one more life, lowest slot first.
@@ -281,7 +284,7 @@ TEST_F(LivesTest, ASlotAtTheEndOfTimeStaysPendingWithoutWrappingIntoThePast) {
                                                        kEnd);
     game->lostALive();
     EXPECT_EQ(game->getLiveStatus(5), kEnd);
-    EXPECT_EQ(reminders, (std::vector<int>{std::numeric_limits<int>::max()}));
+    EXPECT_EQ(reminders(), (std::vector<int>{std::numeric_limits<int>::max()}));
     game->checkLives();
     EXPECT_EQ(game->getNoOfLivesAvailable(), 3);
 }

@@ -1,7 +1,6 @@
 // A running screen for tests of screens and dialogs: the harness (real dispatcher, fake clock,
 // frame time only through advance), the game-wide state, a recording sound player, and one
 // TestScreen in the running scene whose buttons, clicks, back key and events go to a shared log.
-// Links the core calls out through are installed per test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "core/GameLinks.h"
 #include "core/VDialog.h"
 #include "core/VGame.h"
 #include "core/VLayer.h"
@@ -103,10 +101,7 @@ protected:
         harness_.frame();
     }
 
-    void TearDown() override {
-        VGame::destroyInstance();
-        GameLinks::install({});
-    }
+    void TearDown() override { VGame::destroyInstance(); }
 
     engine::LayerColor* overlay() const { return screen_->getOverlay(); }
     // Builds a test dialog on the screen's overlay and shows it to the end of its pop-in.

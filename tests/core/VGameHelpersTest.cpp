@@ -110,7 +110,7 @@ TEST_F(Helpers, HintsGoUpAndDownWithoutClampingAndAreSavedWithTheCloudCopy) {
     EXPECT_EQ(game->updateHints(true, 3), 9);
     EXPECT_EQ(game->updateHints(false, 10), -1);
     advance(1.1f);
-    EXPECT_EQ(cloudSaves_.size(), 1u);
+    EXPECT_EQ(cloudSaveCount(), 1);
     engine::ValueMap record;
     ASSERT_TRUE(
         engine::FileUtils::getInstance()->loadValueMapFromFile(path(VGame::kUserDataFile), record));

@@ -46,7 +46,7 @@ TEST_F(Persistence, FirstRunWritesTheDefaultRecordOneSecondLater) {
         {"user_wins", 0},       {"user_id", ""}, {"user_name", ""},
     };
     EXPECT_EQ(record, expected);
-    EXPECT_TRUE(cloudSaves_.empty());
+    EXPECT_EQ(cloudSaveCount(), 0);
 }
 
 TEST_F(Persistence, RecordIsAPropertyListThatPlistutilReads) {
@@ -163,7 +163,7 @@ TEST_F(Persistence, PendingWritesAreDoneWhenTheGameStateIsDestroyed) {
     game = quitAndRestart();
     EXPECT_EQ(game->getCurrentLevelIndex(), 20);
     EXPECT_EQ(wins(), 12);
-    EXPECT_EQ(cloudSaves_.size(), 1u);
+    EXPECT_EQ(cloudSaveCount(), 1);
 }
 
 TEST_F(Persistence, UnreadableRecordIsKeptAsideNotOverwritten) {

@@ -8,6 +8,10 @@
 #include "core/VMessagePopup.h"
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/EventListener.h"
+#include "host/RecordingHost.h"
+#include "match/HintsEarnedDialog.h"
+#include "multiplayer/MPInvitationDialog.h"
+#include "social/SocialHelper.h"
 #include "tests/core/ScreenFixture.h"
 
 namespace {
@@ -146,18 +150,11 @@ TEST_F(Screens, ARunningScreenFreesADueLifeAtItsNextCheck) {
 
 TEST_F(Screens, NewHintEarnedOpensTheHintsDialogOverTheOneShown) {
     showDialog("first");
-    TestDialog* hints = nullptr;
-    GameLinks links;
-    links.createHintsEarnedDialog = [&](engine::LayerColor* overlay) -> VDialog* {
-        hints = TestDialog::create(overlay, "hints", &log_);
-        return hints;
-    };
-    GameLinks::install(std::move(links));
-
     post(events::EVENT_NEW_HINT_EARNED);
+    ASSERT_EQ(overlay()->getChildren().size(), 1u);
+    auto* hints = dynamic_cast<HintsEarnedDialog*>(overlay()->getChildren().front());
     ASSERT_NE(hints, nullptr);
     EXPECT_TRUE(hints->isShown());
-    EXPECT_EQ(overlay()->getChildren(), (std::vector<engine::Node*>{hints}));
     harness_.advance(1);
     // The first dialog went without its hook, and the screen never heard the name.
     EXPECT_TRUE(log_.empty());
@@ -172,23 +169,29 @@ struct Invitation {
 
 class PendingInvitations : public ScreenFixture {
 protected:
-    void install(const std::string& hostText) {
-        GameLinks links;
-        links.getPendingMPInvitation = [hostText] { return hostText; };
-        links.addToFriendsList = [this](const std::string& id, const std::string& name) {
-            friends_.push_back(id + "/" + name);
-        };
-        links.createMPInvitationDialog =
-            [this](engine::LayerColor* overlay, const std::string& room, const std::string& id,
-                   const std::string& name, int xp, int icon) -> VDialog* {
-            opened_ = Invitation{room, id, name, xp, icon};
-            return TestDialog::create(overlay, "invitation", &log_);
-        };
-        GameLinks::install(std::move(links));
+    void SetUp() override {
+        ScreenFixture::SetUp();
+        friendsBefore_ = SocialHelper::getInstance()->getAddedFriends().size();
     }
 
-    std::optional<Invitation> opened_;
-    Log friends_;
+    // The invitation dialog on the overlay, as it was opened.
+    std::optional<Invitation> opened() const {
+        for (engine::Node* child : overlay()->getChildren()) {
+            if (const auto* dialog = dynamic_cast<const MPInvitationDialog*>(child)) {
+                return Invitation{dialog->getRoomId(), dialog->getOpponentId(),
+                                  dialog->getOpponentName(), dialog->getXp(), dialog->getIcon()};
+            }
+        }
+        return std::nullopt;
+    }
+    // The challengers added as friends during the test, as "id/name".
+    Log friends() const {
+        const auto& all = SocialHelper::getInstance()->getAddedFriends();
+        return Log(all.begin() + static_cast<std::ptrdiff_t>(friendsBefore_), all.end());
+    }
+
+    RecordingHost host_;
+    std::size_t friendsBefore_ = 0;
 };
 
 TEST_F(PendingInvitations, OnlyAReadableInvitationOpensItsDialog) {
@@ -228,19 +231,19 @@ TEST_F(PendingInvitations, OnlyAReadableInvitationOpensItsDialog) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        opened_.reset();
-        friends_.clear();
-        install(c.hostText);
+        overlay()->removeAllChildren();
+        friendsBefore_ = SocialHelper::getInstance()->getAddedFriends().size();
+        host_.pendingMPInvitation = c.hostText;
         EXPECT_EQ(screen_->checkPendingMPInvitations(), c.opened.has_value());
-        EXPECT_EQ(opened_, c.opened);
-        EXPECT_EQ(friends_, c.friends);
+        EXPECT_EQ(opened(), c.opened);
+        EXPECT_EQ(friends(), c.friends);
     }
 }
 
 TEST_F(PendingInvitations, NewChallengeEventShowsTheInvitation) {
-    install(R"({"roomId":"room7","opponentId":"fb42","opponentName":"Ann"})");
+    host_.pendingMPInvitation = R"({"roomId":"room7","opponentId":"fb42","opponentName":"Ann"})";
     post(events::EVENT_MP_NEW_CHALLENGE);
-    ASSERT_TRUE(opened_.has_value());
+    ASSERT_TRUE(opened().has_value());
     auto* dialog = dynamic_cast<VDialog*>(overlay()->getChildren().back());
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isShown());

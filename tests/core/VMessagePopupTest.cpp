@@ -14,6 +14,7 @@
 #include "engine/storage/UserDefault.h"
 #include "engine/ui/NineSliceSprite.h"
 #include "engine/ui/Sprite.h"
+#include "host/RecordingHost.h"
 #include "rapidjson/document.h"
 #include "tests/core/ScreenFixture.h"
 
@@ -31,15 +32,7 @@ protected:
     void SetUp() override {
         ScreenFixture::SetUp();
         screen_->addButton(box(0, 0, 800, 1200, 9));
-        GameLinks links;
-        links.getTimeStamp = [] { return std::string(kTimeStamp); };
-        links.trackEventDDNA = [this](const std::string& name, const std::string& body) {
-            reports_.push_back({name, body});
-        };
-        links.handleDDNADeepLink = [this](const std::string& link) {
-            log_.push_back("deep link " + link);
-        };
-        GameLinks::install(std::move(links));
+        host_.timeStamp = kTimeStamp;
         auto device = std::make_unique<engine::RecordingDeviceServices>();
         device_ = device.get();
         engine::Device::setServices(std::move(device));
@@ -88,7 +81,16 @@ protected:
     struct Report {
         std::string name, body;
     };
-    std::vector<Report> reports_;
+    // The analytics reports the host got.
+    std::vector<Report> reports() const {
+        std::vector<Report> out;
+        for (const auto& call : host_.callsTo("trackEventDDNA")) {
+            out.push_back({call.args.at(0), call.args.at(1)});
+        }
+        return out;
+    }
+
+    RecordingHost host_;
     engine::RecordingDeviceServices* device_ = nullptr;
 };
 
@@ -110,9 +112,10 @@ TEST_F(MessagePopup, ReplacesWhateverTheOverlayHoldsAtOnceAndSlidesIn) {
     // Neither the removed dialog's hook nor the screen ever heard of it.
     EXPECT_TRUE(log_.empty());
     EXPECT_EQ(sounds_.log, (std::vector<std::string>{"play sounds/GSpar_Popup_Open.mp3"}));
-    ASSERT_EQ(reports_.size(), 1u);
-    EXPECT_EQ(reports_[0].name, "cmShown");
-    EXPECT_EQ(members(reports_[0].body, "cmDeepLinkShown", "cmShownTimestamp"),
+    const auto reported = reports();
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported[0].name, "cmShown");
+    EXPECT_EQ(members(reported[0].body, "cmDeepLinkShown", "cmShownTimestamp"),
               (std::vector<std::string>{link, kTimeStamp}));
 }
 
@@ -129,15 +132,17 @@ TEST_F(MessagePopup, OnlyTheButtonAndTheCloseSpriteAnswer) {
          "https://example.org/spring",
          Tap::BUTTON,
          {"open https://example.org/spring"}},
-        {"deep link", "gsp://dailychallenge", Tap::BUTTON, {"deep link gsp://dailychallenge"}},
-        {"no link", "", Tap::BUTTON, {"deep link "}},
+        // Anything else is the game's deep link, which its handler takes (and for now drops):
+        // nothing opens outside the game.
+        {"deep link", "gsp://dailychallenge", Tap::BUTTON, {}},
+        {"no link", "", Tap::BUTTON, {}},
         {"closed", "https://example.org/spring", Tap::CLOSE, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         log_.clear();
         device_->urls.clear();
-        reports_.clear();
+        host_.clear();
         setMessage(c.link);
         VMessagePopup* popup = showMessage();
         engine::RefPtr<VMessagePopup> kept = popup;
@@ -158,10 +163,11 @@ TEST_F(MessagePopup, OnlyTheButtonAndTheCloseSpriteAnswer) {
         EXPECT_EQ(popup->getParent(), nullptr);
         EXPECT_EQ(done(), c.expected);
         const std::size_t clickReports = c.tap == Tap::BUTTON ? 1 : 0;
-        ASSERT_EQ(reports_.size(), 1 + clickReports);
+        const auto reported = reports();
+        ASSERT_EQ(reported.size(), 1 + clickReports);
         if (clickReports) {
-            EXPECT_EQ(reports_[1].name, "cmButtonClick");
-            EXPECT_EQ(members(reports_[1].body, "cmDeepLinkClicked", "cmClickTimestamp"),
+            EXPECT_EQ(reported[1].name, "cmButtonClick");
+            EXPECT_EQ(members(reported[1].body, "cmDeepLinkClicked", "cmClickTimestamp"),
                       (std::vector<std::string>{c.link, kTimeStamp}));
         }
     }

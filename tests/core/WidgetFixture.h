@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 
-#include "core/GameLinks.h"
 #include "core/VGame.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/scene/Director.h"
@@ -39,7 +38,6 @@ protected:
         engine::SpriteFrameCache::destroyInstance();
         engine::TextureCache::destroyInstance();
         engine::FontCache::destroyInstance();
-        GameLinks::install({});
     }
 
     engine::testing::Harness& harness() { return *harness_; }

@@ -73,40 +73,41 @@ struct PlacesCase {
     bool threePlaces;
 };
 
-TEST_F(AutoComplete, StripShowsTwoOrThreePlacesOfTheLongestSuggestions) {
-    const PlacesCase cases[] = {
-        {"four short: the three longest",
-         {"pat", "pen", "pin", "pits"},
-         "p",
-         {"pen", "pin", "pits"},
-         true},
-        {"two", {"pat", "pats"}, "p", {"pat", "pats"}, false},
-        {"one", {"pat"}, "a", {"pat"}, false},
-        {"longest over seven letters: the two longest",
-         {"prefix", "prefixed", "prefixes"},
-         "refi",
-         {"prefixed", "prefixes"},
-         false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        startEngine();
-        writeList("p", c.list);
-        makeKeyboard();
-        keyboard_->clearText("p");
-        type(c.typed);
-        openStrip();
-        ASSERT_TRUE(keyboard_->isStripOpen());
-        const Shown s = shown();
-        EXPECT_EQ(s.words, c.words);
-        const std::vector<float> xs =
-            c.threePlaces ? std::vector<float>{170, 420, 670} : std::vector<float>{220, 620};
-        EXPECT_EQ(s.xs, std::vector<float>(xs.begin(), xs.begin() + s.words.size()));
-        EXPECT_EQ(s.dividers, c.threePlaces ? 2 : 1);
-        EXPECT_FALSE(keyboard_->getAutoCompleteButton()->isVisible());
-    }
+class StripPlaces : public AutoComplete, public ::testing::WithParamInterface<PlacesCase> {};
+
+TEST_P(StripPlaces, StripShowsTwoOrThreePlacesOfTheLongestSuggestions) {
+    const PlacesCase& c = GetParam();
+    writeList("p", c.list);
+    makeKeyboard();
+    keyboard_->clearText("p");
+    type(c.typed);
+    openStrip();
+    ASSERT_TRUE(keyboard_->isStripOpen());
+    const Shown s = shown();
+    EXPECT_EQ(s.words, c.words);
+    const std::vector<float> xs =
+        c.threePlaces ? std::vector<float>{170, 420, 670} : std::vector<float>{220, 620};
+    EXPECT_EQ(s.xs, std::vector<float>(xs.begin(), xs.begin() + s.words.size()));
+    EXPECT_EQ(s.dividers, c.threePlaces ? 2 : 1);
+    EXPECT_FALSE(keyboard_->getAutoCompleteButton()->isVisible());
 }
+
+const PlacesCase kPlacesCases[] = {
+    {"four short: the three longest",
+     {"pat", "pen", "pin", "pits"},
+     "p",
+     {"pen", "pin", "pits"},
+     true},
+    {"two", {"pat", "pats"}, "p", {"pat", "pats"}, false},
+    {"one", {"pat"}, "a", {"pat"}, false},
+    {"longest over seven letters: the two longest",
+     {"prefix", "prefixed", "prefixes"},
+     "refi",
+     {"prefixed", "prefixes"},
+     false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lists, StripPlaces, ::testing::ValuesIn(kPlacesCases));
 
 TEST_F(AutoComplete, InputWithoutContinuationsOffersThoseOfItsLongestPrefix) {
     makeKeyboard();
@@ -147,38 +148,39 @@ TEST_F(AutoComplete, OneHintPaysForTheStripHoweverOftenItRefreshesInATurn) {
     EXPECT_EQ(keyboard_->getHints(), 1) << "the next turn pays again";
 }
 
-TEST_F(AutoComplete, LastHintStopsTheRefreshAndLeavesTheButtonDead) {
-    for (const bool online : {false, true}) {
-        SCOPED_TRACE(online ? "online" : "single player");
-        TearDown();
-        startEngine();
-        Setup setup;
-        setup.hints = 1;
-        setup.online = online;
-        makeKeyboard(setup);
-        keyboard_->clearText("c");
-        type("a");
-        openStrip();
-        EXPECT_EQ(keyboard_->getHints(), 0);
-        const auto opened = shown().words;
-        type("rt");
-        EXPECT_EQ(shown().words, opened) << "no refresh without a hint";
+class LastHint : public AutoComplete, public ::testing::WithParamInterface<bool> {};
 
-        enter();
-        harness().advance(0.35f);
-        keyboard_->clearText("c");
-        type("a");
-        engine::Sprite* button = keyboard_->getAutoCompleteButton();
-        EXPECT_EQ(button->isVisible(), !online);
-        EXPECT_EQ(keyboard_->getHintCountLabel()->getString(), "");
-        if (!online) {
-            EXPECT_TRUE(shows(button, VKeyboard::kAutoCompleteNoHints));
-            openStrip();
-            EXPECT_FALSE(keyboard_->getSuggestionStrip()->isVisible());
-        }
-        EXPECT_EQ(storedHints(), 0);
+TEST_P(LastHint, StopsTheRefreshAndLeavesTheButtonDead) {
+    const bool online = GetParam();
+    Setup setup;
+    setup.hints = 1;
+    setup.online = online;
+    makeKeyboard(setup);
+    keyboard_->clearText("c");
+    type("a");
+    openStrip();
+    EXPECT_EQ(keyboard_->getHints(), 0);
+    const auto opened = shown().words;
+    type("rt");
+    EXPECT_EQ(shown().words, opened) << "no refresh without a hint";
+
+    enter();
+    harness().advance(0.35f);
+    keyboard_->clearText("c");
+    type("a");
+    engine::Sprite* button = keyboard_->getAutoCompleteButton();
+    EXPECT_EQ(button->isVisible(), !online);
+    EXPECT_EQ(keyboard_->getHintCountLabel()->getString(), "");
+    if (!online) {
+        EXPECT_TRUE(shows(button, VKeyboard::kAutoCompleteNoHints));
+        openStrip();
+        EXPECT_FALSE(keyboard_->getSuggestionStrip()->isVisible());
     }
+    EXPECT_EQ(storedHints(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Matches, LastHint, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Online" : "SinglePlayer"; });
 
 TEST_F(AutoComplete, NothingToSuggestKeepsTheStripClosedAndTheHint) {
     makeKeyboard();
@@ -279,7 +281,7 @@ TEST_F(AutoComplete, TutorialNeedsMoreThanOneHint) {
     EXPECT_TRUE(keyboard_->isTutorialPending());
 }
 
-TEST_F(AutoComplete, TutorialWithoutItsWordsFallsBackThenLetsThePlayerGo) {
+TEST_F(AutoComplete, TutorialWithoutItsWordsFallsBackOnTheDictionary) {
     engine::ValueMap words;
     words["a"] = engine::ValueVector{engine::Value("ant")};
     writeTutorialWords(words);
@@ -291,11 +293,14 @@ TEST_F(AutoComplete, TutorialWithoutItsWordsFallsBackThenLetsThePlayerGo) {
     openStrip();
     ASSERT_TRUE(keyboard_->isStripOpen()) << "the dictionary's continuations stand in";
     for (const auto& word : shown().words) EXPECT_EQ(word.substr(0, 2), "ca");
+}
 
-    // A letter with neither tutorial words nor a word list ends the tutorial unfinished.
-    TearDown();
-    startEngine();
+TEST_F(AutoComplete, TutorialWithNeitherItsWordsNorAListEndsUnfinished) {
+    engine::ValueMap words;
+    words["a"] = engine::ValueVector{engine::Value("ant")};
     writeTutorialWords(words);
+    Setup setup;
+    setup.tutorialPending = true;
     makeKeyboard(setup);
     keyboard_->clearText("c");
     type("at");

@@ -1,9 +1,10 @@
 // A running match screen for tests: the harness (real dispatcher, fake clocks, frames of 1/60 s),
 // the game-wide state with the tutorials done, the game's own word lists, a recording host and
-// sound player, and recording links in place of the results screen, the screens a match is left
-// for and the match-server client. The player's side is played through the real keyboard: a word
-// is typed by tapping its keys and the enter key; an online opponent's words arrive as relayed
-// in-game messages on the event bus, as the match-server client delivers them.
+// sound player; the screens that follow a match (the results, the story, home) are the real ones,
+// read back from the running scene, and what the match-server client was asked to send is read
+// from its log. The player's side is played through the real keyboard: a word is typed by tapping
+// its keys and the enter key; an online opponent's words arrive as relayed in-game messages on
+// the event bus, as the match-server client delivers them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -28,15 +29,19 @@
 #include "engine/ui/FontCache.h"
 #include "engine/ui/SpriteFrameCache.h"
 #include "engine/ui/TextureCache.h"
+#include "frontend/HomeScene.h"
 #include "host/RecordingHost.h"
 #include "match/EditableLabel.h"
 #include "match/GameScene.h"
-#include "match/GameSceneLinks.h"
-#include "match/KeyboardLinks.h"
 #include "match/VKeyboard.h"
 #include "match/WordHelper.h"
+#include "multiplayer/MultiplayerEngine.h"
+#include "progression/DailyChallenge.h"
+#include "progression/GameCompletedScene.h"
+#include "progression/StoryScene.h"
 #include "tests/core/GameFixture.h"
 #include "tests/harness/Harness.h"
+#include "tests/match/ClientLog.h"
 
 namespace scenetest {
 
@@ -71,6 +76,37 @@ inline ValueMap onlineMap(bool creator, int version, int target = 20) {
             {matchkeys::RULE_SCORE_TO_WIN, Value(target)}};
 }
 
+// The match screen's timeline as the tests wait on it: the screen's own delays, named once here.
+namespace timeline {
+// From the set-up to the first turn: the opening's wait, its panel scaling and its pause.
+inline constexpr float kOpening = 1.0f + 0.4f + 0.5f;
+// From an entry to the hand-over.
+inline constexpr float kAfterPlayerEntry = 1.0f;
+inline constexpr float kAfterOpponentEntry = 0.75f;
+// The computer's word after the scores tutorial.
+inline constexpr float kAfterScoresTutorial = 1.0f;
+// The computer's word after its turn begins, and its first word after the opening.
+inline constexpr float kComputerWord = 1.5f;
+inline constexpr float kFirstComputerWord = 0.5f;
+// After the last flavour line, and a line's pause when it names none.
+inline constexpr float kAfterFlavour = 0.25f;
+inline constexpr float kFlavourPause = 1.5f;
+// How long an error popup stays.
+inline constexpr float kPopup = 1.0f;
+// A dialog's pop-in, or its pop-out, is over.
+inline constexpr float kDialog = 0.3f;
+// The new-word badge rises and fades out.
+inline constexpr float kNewWordBadge = 0.8f;
+// The challenge mark on a bubble waits, then rises and fades out.
+inline constexpr float kChallengeMark = 0.5f + 0.5f;
+// The keyboard's word timer moves on in steps of this.
+inline constexpr float kTimerTick = 0.2f;
+// A few frames: past a step, but not yet at the next one.
+inline constexpr float kSlack = 0.05f;
+// Past the hand-over, with the next turn begun.
+inline constexpr float kSlackTurn = 0.2f;
+}  // namespace timeline
+
 class GameSceneFixture : public ::testing::Test {
 public:
     struct Result {
@@ -82,14 +118,8 @@ public:
     };
 
     void SetUp() override {
-        // Tests that run several matches tear down and set up again between them.
-        results_.clear();
-        left_.clear();
-        messages_.clear();
-        closes_.clear();
-        lastMessage_.clear();
-        progressedWord_.clear();
-        gameType_ = 2;
+        client_.forget();
+        resetClient();
         host_.clear();
         sounds_.log.clear();
         engine::testing::Harness::Options options;
@@ -105,7 +135,6 @@ public:
             game->setTutorialComplete(TUTORIAL_SP_2);
         }
         game->setCurrentLevelIndex(2);
-        installLinks();
     }
 
     void TearDown() override {
@@ -113,8 +142,8 @@ public:
         VGame::destroyInstance();
         harness_.reset();
         WordHelper::destroyInstance();
-        GameSceneLinks::install({});
-        KeyboardLinks::install({});
+        resetClient();
+        DailyChallenge::s_CheckedProgressedWord.clear();
         GameScene::s_FlavourIndex = 0;
         VGame::MULTIPLAYER_ON = false;
         engine::SpriteFrameCache::destroyInstance();
@@ -124,32 +153,14 @@ public:
 
     virtual std::uint32_t seed() const { return 7; }
 
-    void installLinks() {
-        GameSceneLinks links;
-        links.createGameCompletedScene = [this](const ValueMap& map, std::int64_t player,
-                                                std::int64_t opponent, bool won, bool front) {
-            results_.push_back({map, player, opponent, won, front});
-            return engine::Scene::create();
-        };
-        links.createHomeScene = [this] {
-            left_.push_back("home");
-            return engine::Scene::create();
-        };
-        links.createStoryScene = [this](int character, const std::string& name) {
-            left_.push_back("story " + std::to_string(character) + " " + name);
-            return engine::Scene::create();
-        };
-        links.getCheckedProgressedWord = [this] { return progressedWord_; };
-        links.clearCheckedProgressedWord = [this] { progressedWord_.clear(); };
-        links.sendInGameMessage = [this](const std::string& m) { messages_.push_back(m); };
-        links.closeConnection = [this](bool notify) { closes_.push_back(notify); };
-        links.getGameType = [this] { return gameType_; };
-        links.getLastInGameMessage = [this] { return lastMessage_; };
-        GameSceneLinks::install(std::move(links));
-        KeyboardLinks keyboardLinks;
-        keyboardLinks.sendInGameMessage = [this](const std::string& m) { messages_.push_back(m); };
-        keyboardLinks.closeConnection = [this](bool notify) { closes_.push_back(notify); };
-        KeyboardLinks::install(std::move(keyboardLinks));
+    // The client is one object for the process: a quick match, no message received yet.
+    static void resetClient() {
+        auto* client = MultiplayerEngine::getInstance();
+        client->getMatchParameterMap() = {{matchkeys::GAME_TYPE, Value(kQuickMatch)}};
+        client->setLastInGameMessage("");
+    }
+    static void setGameType(int gameType) {
+        MultiplayerEngine::getInstance()->getMatchParameterMap()[matchkeys::GAME_TYPE] = gameType;
     }
 
     GameScene* start(const ValueMap& map) {
@@ -183,12 +194,39 @@ public:
     }
 
     bool waitForPlayersTurn(float maxSeconds = 12) {
-        return harness_->advanceUntil([this] { return playersTurn() || !results_.empty(); },
+        return harness_->advanceUntil([this] { return playersTurn() || !results().empty(); },
                                       maxSeconds) &&
                playersTurn();
     }
     bool waitForResult(float maxSeconds = 12) {
-        return harness_->advanceUntil([this] { return !results_.empty(); }, maxSeconds);
+        return harness_->advanceUntil([this] { return !results().empty(); }, maxSeconds);
+    }
+
+    // The results screen running, as the match handed over to it: none or one.
+    std::vector<Result> results() const {
+        if (const auto* screen = runningLayer<GameCompletedScene>()) {
+            return {{screen->getMatchParameterMap(), screen->getPlayerScore(),
+                     screen->getOpponentScore(), screen->isWon(), screen->isPlayerPanelInFront()}};
+        }
+        return {};
+    }
+    // The screen a match was left for: "home", or "story" with the character and its name.
+    std::vector<std::string> left() const {
+        if (runningLayer<HomeScene>()) return {"home"};
+        if (const auto* story = runningLayer<StoryScene>()) {
+            return {"story " + std::to_string(story->getCharacter()) + " " +
+                    story->getCharacterName()};
+        }
+        return {};
+    }
+    template <class T>
+    static const T* runningLayer() {
+        const engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+        if (!running) return nullptr;
+        for (const engine::Node* child : running->getChildren()) {
+            if (const auto* found = dynamic_cast<const T*>(child)) return found;
+        }
+        return nullptr;
     }
 
     // A valid word for the player's start letter, the shortest at least minLetters long.
@@ -225,14 +263,14 @@ public:
         const float limit = keyboard()->getTimePerWord() + 2;
         harness_->advanceUntil([this] { return !playersTurn(); }, limit);
         if (harness_->advanceUntil([this] { return dialogShown(); }, 0.5f)) {
-            harness_->advance(0.5f);
+            harness_->advance(timeline::kDialog);
             harness_->pressBack();
         }
     }
 
     // The opponent's word as the match-server client delivers it.
     void relay(const std::string& message) {
-        lastMessage_ = message;
+        MultiplayerEngine::getInstance()->setLastInGameMessage(message);
         VGame::getInstance()->sendCustomEvent(events::EVENT_MP_NEW_IN_GAME_MESSAGE);
     }
     void opponentPlays(const std::string& word, int points) {
@@ -243,7 +281,7 @@ public:
 
     std::vector<std::string> sent(const std::string& kind) const {
         std::vector<std::string> out;
-        for (const auto& m : messages_) {
+        for (const auto& m : client_.messages()) {
             if (m.find("\"an\":\"" + kind + "\"") != std::string::npos) out.push_back(m);
         }
         return out;
@@ -263,13 +301,9 @@ public:
     RecordingHost host_;
     gametest::RecordingSoundPlayer sounds_;
     GameScene* scene_ = nullptr;
-    std::vector<Result> results_;
-    std::vector<std::string> left_;
-    std::vector<std::string> messages_;
-    std::vector<bool> closes_;
-    std::string lastMessage_;
-    std::string progressedWord_;
-    int gameType_ = 2;
+    matchtest::ClientLog client_;
+
+    static constexpr int kQuickMatch = 2;
 };
 
 }  // namespace scenetest

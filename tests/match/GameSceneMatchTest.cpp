@@ -36,12 +36,12 @@ public:
     // The online opponent's answer, relayed once its turn has come: a word of so many points
     // (its length, or its length and the new-word bonus).
     void opponentScores(int points, bool bonus = false) {
-        harness_->advance(1.2f);
+        harness_->advance(timeline::kAfterPlayerEntry + timeline::kSlackTurn);
         const int letters = bonus ? points - GameScene::kNewWordBonus : points;
         opponentPlays(startLetter() + std::string(letters - 1, 'o'), points);
     }
     void opponentMisses() {
-        harness_->advance(1.2f);
+        harness_->advance(timeline::kAfterPlayerEntry + timeline::kSlackTurn);
         opponentPlays(startLetter(), 0);
     }
     // The opponent's start: the last letter of the current word, any letter before the first.
@@ -55,12 +55,12 @@ public:
     }
     void declineLastChance() {
         ASSERT_TRUE(harness_->advanceUntil([this] { return dialog<LastChanceDialog>(); }, 12));
-        harness_->advance(0.5f);
+        harness_->advance(timeline::kDialog);
         harness_->pressBack();
     }
     void takeLastChance() {
         ASSERT_TRUE(harness_->advanceUntil([this] { return dialog<LastChanceDialog>(); }, 12));
-        harness_->advance(0.5f);
+        harness_->advance(timeline::kDialog);
         auto* offer = dialog<LastChanceDialog>();
         harness_->tap(offer->getBackground()->getChildByTag(LastChanceDialog::kWatchVideoTag));
         post(events::EVENT_VIDEO_COMPLETED);
@@ -80,7 +80,7 @@ ValueMap sp(int target, int opponentTarget) {
 }
 
 void words(MatchScript& m, int count, std::size_t letters = 4) {
-    for (int i = 0; i < count && m.results_.empty(); ++i) m.playWord(letters);
+    for (int i = 0; i < count && m.results().empty(); ++i) m.playWord(letters);
 }
 
 const std::vector<MatchCase>& cases() {
@@ -164,7 +164,7 @@ const std::vector<MatchCase>& cases() {
              ASSERT_TRUE(m.harness_->advanceUntil(
                  [&m] { return m.harness_->findByName(GameScene::kBannerName); }, 3));
              ASSERT_TRUE(m.waitForPlayersTurn());
-             EXPECT_TRUE(m.results_.empty());
+             EXPECT_TRUE(m.results().empty());
              words(m, 1);
              m.opponentScores(2);
          },
@@ -235,8 +235,8 @@ TEST_P(MatchScript, EndsByItsRule) {
     ASSERT_NE(start(match.map), nullptr);
     match.play(*this);
     ASSERT_TRUE(waitForResult()) << "the match did not end";
-    ASSERT_EQ(results_.size(), 1u);
-    const Result& result = results_[0];
+    ASSERT_EQ(results().size(), 1u);
+    const Result result = results()[0];
     EXPECT_EQ(result.won, match.expected.won);
     if (match.expected.playerScore != kAny) {
         EXPECT_EQ(result.playerScore, match.expected.playerScore);

@@ -27,121 +27,133 @@ TEST_F(GameSceneOnline, PlayersEntriesAreRelayedWithTheirPointsAndTracked) {
     EXPECT_EQ(sent("tg").size(), 1u);
 }
 
-TEST_F(GameSceneOnline, PeerEntriesCountOnlyAsAKeyboardCouldHaveMadeThem) {
-    struct Case {
-        const char* name;
-        std::string message;
-        bool counted;
-        std::int64_t points;
-    };
-    // The player moves first with a word whose last letter is known; the peer answers.
-    const std::vector<Case> cases = {
-        {"plain", "{\"an\":\"fw\",\"w\":\"%oad\", \"pt\" : 4}", true, 4},
-        {"new word bonus", "{\"an\":\"fw\",\"w\":\"%oad\", \"pt\" : 6}", true, 6},
-        {"no points given", "{\"an\":\"fw\",\"w\":\"%oad\"}", true, 0},
-        {"inflated points", "{\"an\":\"fw\",\"w\":\"%oad\", \"pt\" : 900}", true, 4},
-        {"negative points", "{\"an\":\"fw\",\"w\":\"%oad\", \"pt\" : -50}", true, 4},
-        {"empty turn", "{\"an\":\"fw\",\"w\":\"%\", \"pt\" : 7}", true, 0},
-        {"wrong start letter", "{\"an\":\"fw\",\"w\":\"#oad\", \"pt\" : 4}", false, 0},
-        {"not letters", "{\"an\":\"fw\",\"w\":\"%o ad\\\"\", \"pt\" : 4}", false, 0},
-        {"capitals", "{\"an\":\"fw\",\"w\":\"%OAD\", \"pt\" : 4}", false, 0},
-        {"word missing", "{\"an\":\"fw\", \"pt\" : 4}", false, 0},
-        {"word not text", "{\"an\":\"fw\",\"w\":12, \"pt\" : 4}", false, 0},
-        {"not an object", "[\"fw\"]", false, 0},
-        {"no kind", "{\"w\":\"%oad\"}", false, 0},
-        {"not json", "{\"an\":\"fw\",", false, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        start(onlineMap(true, 2, 50));
-        const std::string word = playWord(3);
-        const std::string start = word.substr(word.size() - 1);
-        const std::string other = start == "z" ? "y" : "z";
-        harness_->advance(1.2f);
-        std::string message = c.message;
-        if (const auto at = message.find('%'); at != std::string::npos)
-            message.replace(at, 1, start);
-        if (const auto at = message.find('#'); at != std::string::npos)
-            message.replace(at, 1, other);
+struct PeerEntryCase {
+    const char* name;
+    // "%" stands for the letter the chain asks for, "#" for another one.
+    std::string message;
+    bool counted;
+    std::int64_t points;
+};
+
+class PeerEntries : public GameSceneFixture, public ::testing::WithParamInterface<PeerEntryCase> {};
+
+// The player moves first with a word whose last letter is known; the peer answers. The checks
+// themselves are PeerMessage's; these cases show the screen applies them, once per turn.
+TEST_P(PeerEntries, CountOnlyAsAKeyboardCouldHaveMadeThemOncePerTurn) {
+    const PeerEntryCase& c = GetParam();
+    start(onlineMap(true, 2, 50));
+    const std::string word = playWord(3);
+    ASSERT_FALSE(word.empty());
+    const std::string start = word.substr(word.size() - 1);
+    const std::string other = start == "z" ? "y" : "z";
+    harness_->advance(timeline::kAfterPlayerEntry + timeline::kSlackTurn);
+    std::string message = c.message;
+    if (const auto at = message.find('%'); at != std::string::npos) message.replace(at, 1, start);
+    if (const auto at = message.find('#'); at != std::string::npos) message.replace(at, 1, other);
+    relay(message);
+    EXPECT_EQ(scene_->getOpponentTurns(), c.counted ? 1 : 0);
+    EXPECT_EQ(scene_->getOpponentScore(), c.points);
+    if (c.counted) {
+        // One entry per turn: a second one before the player has moved is ignored.
         relay(message);
-        EXPECT_EQ(scene_->getOpponentTurns(), c.counted ? 1 : 0);
-        EXPECT_EQ(scene_->getOpponentScore(), c.points);
-        if (c.counted) {
-            // One entry per turn: a second one before the player has moved is ignored.
-            relay(message);
-            EXPECT_EQ(scene_->getOpponentTurns(), 1);
-            EXPECT_TRUE(waitForPlayersTurn());
-        }
-        TearDown();
-        SetUp();
+        EXPECT_EQ(scene_->getOpponentTurns(), 1);
+        EXPECT_TRUE(waitForPlayersTurn());
     }
 }
 
+const PeerEntryCase kPeerEntryCases[] = {
+    {"Plain", "{\"an\":\"fw\",\"w\":\"%oad\", \"pt\" : 4}", true, 4},
+    {"NewWordBonus", "{\"an\":\"fw\",\"w\":\"%oad\", \"pt\" : 6}", true, 6},
+    {"NoPointsGiven", "{\"an\":\"fw\",\"w\":\"%oad\"}", true, 0},
+    // Impossible points score the word's length, as the screen's header says.
+    {"InflatedPoints", "{\"an\":\"fw\",\"w\":\"%oad\", \"pt\" : 900}", true, 4},
+    {"NegativePoints", "{\"an\":\"fw\",\"w\":\"%oad\", \"pt\" : -50}", true, 4},
+    {"EmptyTurn", "{\"an\":\"fw\",\"w\":\"%\", \"pt\" : 7}", true, 0},
+    {"WrongStartLetter", "{\"an\":\"fw\",\"w\":\"#oad\", \"pt\" : 4}", false, 0},
+    {"NotLetters", "{\"an\":\"fw\",\"w\":\"%o ad\\\"\", \"pt\" : 4}", false, 0},
+    {"Capitals", "{\"an\":\"fw\",\"w\":\"%OAD\", \"pt\" : 4}", false, 0},
+    {"WordMissing", "{\"an\":\"fw\", \"pt\" : 4}", false, 0},
+    {"WordNotText", "{\"an\":\"fw\",\"w\":12, \"pt\" : 4}", false, 0},
+    {"NotAnObject", "[\"fw\"]", false, 0},
+    {"NoKind", "{\"w\":\"%oad\"}", false, 0},
+    {"NotJson", "{\"an\":\"fw\",", false, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Relayed, PeerEntries, ::testing::ValuesIn(kPeerEntryCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(GameSceneOnline, OldClientsArePingedAndSilenceCountsAsLeaving) {
     start(onlineMap(true, 1, 50));
-    harness_->advance(2.55f);
+    harness_->advance(GameScene::kPingInterval + timeline::kSlack);
     EXPECT_EQ(sent("p").size(), 1u);
     // No ping received yet: the pings go on whatever the count.
-    harness_->advance(2.5f * 6);
+    harness_->advance(GameScene::kPingInterval * 6);
     EXPECT_EQ(sent("p").size(), 7u);
-    EXPECT_TRUE(results_.empty());
+    EXPECT_TRUE(results().empty());
 
     relay("{\"an\":\"p\"}");
     EXPECT_EQ(scene_->getPingsSent(), 1);
     EXPECT_EQ(scene_->getPingsReceived(), 1);
     // Sent minus received reaches 3 after two more pings; the step after gives up.
-    harness_->advance(2.5f * 3);
+    harness_->advance(GameScene::kPingInterval * 3);
     EXPECT_TRUE(sent("ping_mismatch").empty());
-    harness_->advance(2.5f);
+    harness_->advance(GameScene::kPingInterval);
     EXPECT_EQ(sent("ping_mismatch").size(), 1u);
-    EXPECT_EQ(closes_, std::vector<bool>{false});
+    EXPECT_EQ(client_.closings(), std::vector<bool>{false});
     EXPECT_EQ(hostCalls("trackEvent", 1), std::vector<std::string>{"{\"event\":\"ping_flag1\"}"});
     ASSERT_TRUE(waitForResult());
-    EXPECT_EQ(results_[0].playerScore, 50);
-    EXPECT_EQ(results_[0].opponentScore, 0);
-    EXPECT_TRUE(results_[0].won);
+    EXPECT_EQ(results()[0].playerScore, 50);
+    EXPECT_EQ(results()[0].opponentScore, 0);
+    EXPECT_TRUE(results()[0].won);
 }
 
 TEST_F(GameSceneOnline, PeerReportingAMismatchHasLeft) {
     start(onlineMap(true, 1, 50));
     relay("{\"an\":\"ping_mismatch\"}");
-    EXPECT_EQ(closes_, std::vector<bool>{false});
+    EXPECT_EQ(client_.closings(), std::vector<bool>{false});
     EXPECT_EQ(hostCalls("trackEvent", 1), std::vector<std::string>{"{\"event\":\"ping_flag2\"}"});
     ASSERT_TRUE(waitForResult());
-    EXPECT_EQ(results_[0].playerScore, 50);
+    EXPECT_EQ(results()[0].playerScore, 50);
 }
 
-TEST_F(GameSceneOnline, OnlyARealOpponentOnScreenKeepsAdsAwayAndIsPinged) {
-    struct Case {
-        const char* name;
-        ValueMap map;
-        bool multiplayerOn;
-        bool pinged;
-    };
-    ValueMap bot = onlineMap(true, 1);
-    bot[matchkeys::GAME_OPPONENT_ID] = "bot";
-    ValueMap notQuiteBot = onlineMap(true, 1);
-    notQuiteBot[matchkeys::GAME_OPPONENT_ID] = "Bot";
-    for (const Case& c : {Case{"old client", onlineMap(true, 1), true, true},
-                          Case{"new client", onlineMap(true, 2), true, false},
-                          Case{"disguised bot", bot, false, false},
-                          Case{"id that only looks like the bot", notQuiteBot, true, true},
-                          Case{"single player", singlePlayerMap(), false, false}}) {
-        SCOPED_TRACE(c.name);
-        start(c.map);
-        EXPECT_EQ(VGame::MULTIPLAYER_ON, c.multiplayerOn);
-        harness_->advance(2.6f);
-        EXPECT_EQ(!sent("p").empty(), c.pinged);
-        engine::Director::getInstance()->replaceScene(engine::Scene::create());
-        harness_->frame();
-        EXPECT_FALSE(VGame::MULTIPLAYER_ON);
-        const auto pings = sent("p").size();
-        harness_->advance(3);
-        EXPECT_EQ(sent("p").size(), pings) << "no pings once the screen has gone";
-        TearDown();
-        SetUp();
-    }
+struct OnScreenCase {
+    const char* name;
+    ValueMap map;
+    bool multiplayerOn;
+    bool pinged;
+};
+
+class OnScreen : public GameSceneFixture, public ::testing::WithParamInterface<OnScreenCase> {};
+
+TEST_P(OnScreen, OnlyARealOpponentKeepsAdsAwayAndIsPingedOnAnOldClient) {
+    const OnScreenCase& c = GetParam();
+    start(c.map);
+    EXPECT_EQ(VGame::MULTIPLAYER_ON, c.multiplayerOn);
+    harness_->advance(GameScene::kPingInterval + timeline::kSlack);
+    EXPECT_EQ(!sent("p").empty(), c.pinged);
+    engine::Director::getInstance()->replaceScene(engine::Scene::create());
+    harness_->frame();
+    EXPECT_FALSE(VGame::MULTIPLAYER_ON);
+    const auto pings = sent("p").size();
+    harness_->advance(GameScene::kPingInterval + timeline::kSlack);
+    EXPECT_EQ(sent("p").size(), pings) << "no pings once the screen has gone";
 }
+
+ValueMap withOpponent(ValueMap map, const char* id) {
+    map[matchkeys::GAME_OPPONENT_ID] = id;
+    return map;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Matches, OnScreen,
+    ::testing::Values(OnScreenCase{"OldClient", onlineMap(true, 1), true, true},
+                      OnScreenCase{"NewClient", onlineMap(true, 2), true, false},
+                      OnScreenCase{"DisguisedBot", withOpponent(onlineMap(true, 1), "bot"), false,
+                                   false},
+                      OnScreenCase{"IdThatOnlyLooksLikeTheBot",
+                                   withOpponent(onlineMap(true, 1), "Bot"), true, true},
+                      OnScreenCase{"SinglePlayer", singlePlayerMap(), false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GameSceneOnline, PeerTypingAndEmojisShowOnTheKeyboardAndTheAvatar) {
     start(onlineMap(false, 2, 50));
@@ -153,73 +165,80 @@ TEST_F(GameSceneOnline, PeerTypingAndEmojisShowOnTheKeyboardAndTheAvatar) {
     EXPECT_FALSE(keyboard()->getTypingBubble()->isVisible());
 }
 
-TEST_F(GameSceneOnline, QuittingReportsTheKindOfOpponent) {
-    struct Case {
-        const char* id;
-        int gameType;
-        const char* kind;
-    };
-    for (const Case c :
-         {Case{"bot", 2, "Bot"}, Case{"fb1001", 3, "FB User"}, Case{"g77", 2, "Guest User"}}) {
-        SCOPED_TRACE(c.id);
-        gameType_ = c.gameType;
-        ValueMap map = onlineMap(true, 2, 40);
-        map[matchkeys::GAME_OPPONENT_ID] = c.id;
-        start(map);
-        post(events::EVENT_MP_QUIT);
-        std::vector<std::string> expected;
-        if (c.gameType == 2) expected.push_back("Quit Quick Match");
-        expected.push_back("Multiplayer Quit");
-        EXPECT_EQ(hostCalls("trackEvent"), expected);
-        EXPECT_EQ(hostCalls("trackEvent", 1).back(),
-                  std::string("{\"opponent\":\"") + c.kind + "\"}");
+struct QuitCase {
+    const char* name;
+    const char* id;
+    int gameType;
+    const char* kind;
+};
+
+class Quitting : public GameSceneFixture, public ::testing::WithParamInterface<QuitCase> {};
+
+TEST_P(Quitting, ReportsTheKindOfOpponentAndCountsTwoLosses) {
+    const QuitCase& c = GetParam();
+    setGameType(c.gameType);
+    start(withOpponent(onlineMap(true, 2, 40), c.id));
+    post(events::EVENT_MP_QUIT);
+    std::vector<std::string> expected;
+    if (c.gameType == kQuickMatch) expected.push_back("Quit Quick Match");
+    expected.push_back("Multiplayer Quit");
+    EXPECT_EQ(hostCalls("trackEvent"), expected);
+    EXPECT_EQ(hostCalls("trackEvent", 1).back(), std::string("{\"opponent\":\"") + c.kind + "\"}");
+    ASSERT_TRUE(waitForResult());
+    EXPECT_EQ(results()[0].playerScore, -2);
+    EXPECT_EQ(results()[0].opponentScore, 40);
+}
+
+INSTANTIATE_TEST_SUITE_P(Opponents, Quitting,
+                         ::testing::Values(QuitCase{"Bot", "bot", 2, "Bot"},
+                                           QuitCase{"FacebookUserInAChallenge", "fb1001", 3,
+                                                    "FB User"},
+                                           QuitCase{"GuestInAQuickMatch", "g77", 2, "Guest User"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct AbsenceCase {
+    const char* name;
+    bool online;
+    std::int64_t awayMs;
+    float timerGain;
+    bool quits;
+};
+
+class Absence : public GameSceneFixture, public ::testing::WithParamInterface<AbsenceCase> {};
+
+TEST_P(Absence, UnderFourSecondsRunsOnTheTimerLongerQuitsOnlineOnly) {
+    const AbsenceCase& c = GetParam();
+    start(c.online ? onlineMap(true, 2, 50) : singlePlayerMap(50, 50));
+    ASSERT_TRUE(waitForPlayersTurn());
+    harness_->advance(1);
+    const float before = keyboard()->getElapsed();
+    post(events::EVENT_APP_PAUSE);
+    engine::Clock::advanceFake(c.awayMs);
+    post(events::EVENT_APP_RESUME);
+    // The time away is added to the word timer, which then ticks once at once.
+    const float tick = c.timerGain > 0 ? timeline::kTimerTick : 0;
+    EXPECT_NEAR(keyboard()->getElapsed() - before, c.timerGain + tick, 0.01f);
+    harness_->advance(timeline::kTimerTick);
+    EXPECT_EQ(scene_->isResultScheduled(), c.quits);
+    if (c.quits) {
+        EXPECT_EQ(client_.closings(), std::vector<bool>{false});
         ASSERT_TRUE(waitForResult());
-        EXPECT_EQ(results_[0].playerScore, -2);
-        EXPECT_EQ(results_[0].opponentScore, 40);
-        TearDown();
-        SetUp();
+        EXPECT_EQ(results()[0].playerScore, -2);
     }
 }
 
-TEST_F(GameSceneOnline, AbsenceUnderFourSecondsRunsOnTheTimerLongerQuitsOnlineOnly) {
-    struct Case {
-        const char* name;
-        bool online;
-        std::int64_t awayMs;
-        float timerGain;
-        bool quits;
-    };
-    for (const Case c : {Case{"single player 3.9 s", false, 3900, 3, false},
-                         Case{"online 3.9 s", true, 3900, 3, false},
-                         Case{"single player 4 s", false, 4000, 0, false},
-                         Case{"online 4 s", true, 4000, 0, true}}) {
-        SCOPED_TRACE(c.name);
-        start(c.online ? onlineMap(true, 2, 50) : singlePlayerMap(50, 50));
-        ASSERT_TRUE(waitForPlayersTurn());
-        harness_->advance(1);
-        const float before = keyboard()->getElapsed();
-        post(events::EVENT_APP_PAUSE);
-        engine::Clock::advanceFake(c.awayMs);
-        post(events::EVENT_APP_RESUME);
-        EXPECT_NEAR(keyboard()->getElapsed() - before, c.timerGain + (c.timerGain > 0 ? 0.2f : 0),
-                    0.01f);
-        harness_->advance(0.2f);
-        EXPECT_EQ(scene_->isResultScheduled(), c.quits);
-        if (c.quits) {
-            EXPECT_EQ(closes_, std::vector<bool>{false});
-            ASSERT_TRUE(waitForResult());
-            EXPECT_EQ(results_[0].playerScore, -2);
-        }
-        TearDown();
-        SetUp();
-    }
-}
+INSTANTIATE_TEST_SUITE_P(Matches, Absence,
+                         ::testing::Values(AbsenceCase{"SinglePlayer3_9s", false, 3900, 3, false},
+                                           AbsenceCase{"Online3_9s", true, 3900, 3, false},
+                                           AbsenceCase{"SinglePlayer4s", false, 4000, 0, false},
+                                           AbsenceCase{"Online4s", true, 4000, 0, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GameSceneOnline, ResumeWithoutAPauseIsNoAbsence) {
     start(onlineMap(true, 2, 50));
     ASSERT_TRUE(waitForPlayersTurn());
     post(events::EVENT_APP_RESUME);
-    harness_->advance(0.2f);
+    harness_->advance(timeline::kSlackTurn);
     EXPECT_FALSE(scene_->isResultScheduled());
 }
 

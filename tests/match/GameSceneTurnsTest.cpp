@@ -40,18 +40,19 @@ std::string pointsText(const engine::NineSliceSprite* bubble) {
     return label ? label->getString() : "";
 }
 
-TEST_F(GameSceneTurns, MatchInProgressFlagIsStoredAtOnce) {
-    for (const bool online : {false, true}) {
-        SCOPED_TRACE(online);
-        auto* store = engine::UserDefault::getInstance();
-        start(online ? onlineMap(true, 2) : singlePlayerMap());
-        EXPECT_TRUE(storedFlag(online ? keys::MP_STARTED : keys::SP_STARTED));
-        EXPECT_EQ(store->pendingChanges(), 0u) << "the flag must already be in storage";
-        store->setBoolForKey(keys::MP_STARTED, false);
-        store->setBoolForKey(keys::SP_STARTED, false);
-        store->flush();
-    }
+class MatchFlag : public GameSceneFixture, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MatchFlag, IsStoredAtOnce) {
+    const bool online = GetParam();
+    start(online ? onlineMap(true, 2) : singlePlayerMap());
+    EXPECT_TRUE(storedFlag(online ? keys::MP_STARTED : keys::SP_STARTED));
+    EXPECT_FALSE(storedFlag(online ? keys::SP_STARTED : keys::MP_STARTED));
+    EXPECT_EQ(engine::UserDefault::getInstance()->pendingChanges(), 0u)
+        << "the flag must already be in storage";
 }
+
+INSTANTIATE_TEST_SUITE_P(Matches, MatchFlag, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Online" : "SinglePlayer"; });
 
 class NewPlayer : public GameSceneFixture {
 public:
@@ -79,7 +80,7 @@ TEST_F(NewPlayer, FirstStageTutorialGuidesTheFirstTwoTurns) {
     harness_->pressBack();
     ASSERT_NE(dialog<SPExitDialog>(), nullptr);
     harness_->pressBack();
-    harness_->advance(0.5f);
+    harness_->advance(timeline::kDialog);
 
     harness_->tap(harness_->findByName(GameScene::kTutorialOkName));
     EXPECT_TRUE(scene_->getOpponentBubbles().front()->isVisible());
@@ -94,7 +95,7 @@ TEST_F(NewPlayer, FirstStageTutorialGuidesTheFirstTwoTurns) {
     harness_->tap(harness_->findByName(GameScene::kTutorialOkName));
     EXPECT_TRUE(scene_->getPlayerScoreLabel()->isVisible());
     EXPECT_EQ(scene_->getTutorialMode(), GameScene::kNoTutorial);
-    harness_->advance(1.1f);
+    harness_->advance(timeline::kAfterScoresTutorial + timeline::kSlack);
     EXPECT_EQ(scene_->getOpponentTurns(), 2);
 }
 
@@ -120,7 +121,7 @@ TEST_F(NewPlayer, FlavourTutorialComesBeforeTheFirstLineAndCompletesOnce) {
     EXPECT_FALSE(game->pendingTutorial(TUTORIAL_SP_2));
     ASSERT_EQ(scene_->getOpponentBubbles().size(), 1u);
     EXPECT_EQ(bubbleText(scene_->getOpponentBubbles()[0].get()), "Hi");
-    harness_->advance(2);
+    harness_->advance(timeline::kFlavourPause + timeline::kAfterFlavour + timeline::kSlackTurn);
     EXPECT_EQ(scene_->getOpponentTurns(), 1);
 }
 
@@ -130,81 +131,90 @@ TEST_F(GameSceneTurns, FlavourLinesShowWithTheirPausesThenTheComputerPlays) {
                Value(texts({"Hello there:2.5", "Plain line", "Cut:here:x"}))));
     ASSERT_EQ(scene_->getVoiceLines().size(), 6u);
     const auto shownLines = [this] { return scene_->getOpponentBubbles().size(); };
-    harness_->advance(1.95f);
+    using namespace timeline;
+    harness_->advance(kOpening + kSlack);
     ASSERT_EQ(shownLines(), 1u);
     EXPECT_EQ(bubbleText(scene_->getOpponentBubbles()[0].get()), "Hello there");
     EXPECT_EQ(pointsText(scene_->getOpponentBubbles()[0].get()), "")
         << "a flavour line scores nothing";
-    harness_->advance(2.4f);
+    // The line's own pause of 2.5 s.
+    harness_->advance(2.5f - 2 * kSlack);
     EXPECT_EQ(shownLines(), 1u);
-    harness_->advance(0.2f);
+    harness_->advance(4 * kSlack);
     ASSERT_EQ(shownLines(), 2u);
     EXPECT_EQ(bubbleText(scene_->getOpponentBubbles()[1].get()), "Plain line");
-    harness_->advance(1.55f);
+    harness_->advance(kFlavourPause);
     ASSERT_EQ(shownLines(), 3u);
     EXPECT_EQ(bubbleText(scene_->getOpponentBubbles()[2].get()), "Cut");
     // The last line's pause is no number: the computer's word follows at once, after its own
     // short delay.
-    harness_->advance(0.35f);
+    harness_->advance(kAfterFlavour + 2 * kSlack);
     EXPECT_EQ(scene_->getOpponentTurns(), 1);
     EXPECT_EQ(countSounds(sounds_, "sounds/GSpar_Char_Duzo_"), 3);
 }
 
-TEST_F(GameSceneTurns, EndlessFlavourPauseDoesNotHoldUpTheComputer) {
-    for (const char* pause : {"inf", "INFINITY", "1e999"}) {
-        SCOPED_TRACE(pause);
-        start(with(with(singlePlayerMap(), matchkeys::GAME_CREATOR, Value(false)),
-                   matchkeys::FLAVOUR_TEXTS, Value(texts({std::string("Wait:") + pause}))));
-        harness_->advance(1.95f);
-        ASSERT_EQ(scene_->getOpponentBubbles().size(), 1u);
-        harness_->advance(0.35f);
-        EXPECT_EQ(scene_->getOpponentTurns(), 1);
-        TearDown();
-        SetUp();
-    }
+class EndlessPause : public GameSceneFixture, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(EndlessPause, DoesNotHoldUpTheComputer) {
+    start(with(with(singlePlayerMap(), matchkeys::GAME_CREATOR, Value(false)),
+               matchkeys::FLAVOUR_TEXTS, Value(texts({std::string("Wait:") + GetParam()}))));
+    harness_->advance(timeline::kOpening + timeline::kSlack);
+    ASSERT_EQ(scene_->getOpponentBubbles().size(), 1u);
+    harness_->advance(timeline::kAfterFlavour + 2 * timeline::kSlack);
+    EXPECT_EQ(scene_->getOpponentTurns(), 1);
 }
 
-TEST_F(GameSceneTurns, RandomExcludedLettersAreDrawnAnewEveryTurnAndNeverRunOut) {
-    struct Case {
-        int count;
-        std::size_t expected;
-    };
-    // 26 letters less the start letter and the two start entries leave 23 to draw from.
-    for (const Case c : {Case{3, 3}, Case{40, 23}}) {
-        SCOPED_TRACE(c.count);
-        ValueMap map = singlePlayerMap(80, 80);
-        map[matchkeys::RULE_EXCLUDE_RAND_LETTERS] = c.count;
-        map[matchkeys::RULE_EXCLUDE_LETTERS] = texts({"a"});
-        map[matchkeys::GAME_STARTING_LETTER] = "e";
-        map[matchkeys::STRICT_START_L] = texts({"e", "s", "t"});
-        start(map);
+INSTANTIATE_TEST_SUITE_P(FlavourLines, EndlessPause, ::testing::Values("inf", "INFINITY", "1e999"),
+                         [](const auto& info) {
+                             return std::string(info.param[0] == '1' ? "TooLarge" : info.param);
+                         });
+
+struct ExcludedCase {
+    const char* name;
+    int count;
+    std::size_t expected;
+};
+
+class RandomExcluded : public GameSceneFixture,
+                       public ::testing::WithParamInterface<ExcludedCase> {};
+
+TEST_P(RandomExcluded, LettersAreDrawnAnewEveryTurnAndNeverRunOut) {
+    const ExcludedCase c = GetParam();
+    ValueMap map = singlePlayerMap(80, 80);
+    map[matchkeys::RULE_EXCLUDE_RAND_LETTERS] = c.count;
+    map[matchkeys::RULE_EXCLUDE_LETTERS] = texts({"a"});
+    map[matchkeys::GAME_STARTING_LETTER] = "e";
+    map[matchkeys::STRICT_START_L] = texts({"e", "s", "t"});
+    start(map);
+    ASSERT_TRUE(waitForPlayersTurn());
+    std::set<std::string> seen;
+    for (int turn = 0; turn < 3; ++turn) {
+        const std::string start = keyboard()->getInputLine()->getStartingLetter();
+        const auto& excluded = scene_->getPlayerExcludedLetters();
+        EXPECT_EQ(excluded.size(), c.expected);
+        EXPECT_EQ(std::set<std::string>(excluded.begin(), excluded.end()).size(), excluded.size());
+        for (const auto& letter : excluded) {
+            EXPECT_NE(letter, start);
+            EXPECT_TRUE(letter != "e" && letter != "s" && letter != "t") << letter;
+        }
+        EXPECT_EQ(keyboard()->getExcludedLetters(), excluded);
+        seen.insert(excluded.begin(), excluded.end());
+        if (c.count >= 23) break;
+        playWord(3);
         ASSERT_TRUE(waitForPlayersTurn());
-        std::set<std::string> seen;
-        for (int turn = 0; turn < 3; ++turn) {
-            const std::string start = keyboard()->getInputLine()->getStartingLetter();
-            const auto& excluded = scene_->getPlayerExcludedLetters();
-            EXPECT_EQ(excluded.size(), c.expected);
-            EXPECT_EQ(std::set<std::string>(excluded.begin(), excluded.end()).size(),
-                      excluded.size());
-            for (const auto& letter : excluded) {
-                EXPECT_NE(letter, start);
-                EXPECT_TRUE(letter != "e" && letter != "s" && letter != "t") << letter;
-            }
-            EXPECT_EQ(keyboard()->getExcludedLetters(), excluded);
-            seen.insert(excluded.begin(), excluded.end());
-            if (c.count >= 23) break;
-            playWord(3);
-            ASSERT_TRUE(waitForPlayersTurn());
-        }
-        if (c.count == 3) {
-            EXPECT_GT(seen.size(), 3u) << "the letters are drawn again each turn";
-        }
-        TearDown();
-        SetUp();
+    }
+    if (c.count == 3) {
+        EXPECT_GT(seen.size(), 3u) << "the letters are drawn again each turn";
     }
 }
 
-TEST_F(GameSceneTurns, NewStartsRedrawRareLettersAndEndEvenWhenEveryLetterIsExcluded) {
+// 26 letters less the start letter and the two start entries leave 23 to draw from.
+INSTANTIATE_TEST_SUITE_P(Counts, RandomExcluded,
+                         ::testing::Values(ExcludedCase{"Three", 3, 3},
+                                           ExcludedCase{"MoreThanThereAre", 40, 23}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GameSceneTurns, NewStartsKeepOutOfTheExcludedLetters) {
     start(with(singlePlayerMap(), matchkeys::RULE_EXCLUDE_LETTERS,
                Value(texts({"b", "c", "d", "f", "g", "h", "j", "k", "l", "m", "n",
                             "p", "q", "r", "s", "t", "v", "w", "x", "y", "z"}))));
@@ -218,11 +228,12 @@ TEST_F(GameSceneTurns, NewStartsRedrawRareLettersAndEndEvenWhenEveryLetterIsExcl
     for (const auto& [letter, n] : counts) {
         EXPECT_NE(std::string("aeiou").find(letter), std::string::npos) << letter;
     }
-    TearDown();
-    SetUp();
+}
 
+TEST_F(GameSceneTurns, NewStartsRedrawRareLetters) {
     start(singlePlayerMap());
-    counts.clear();
+    std::map<std::string, int> counts;
+    constexpr int kDraws = 3000;
     for (int i = 0; i < kDraws; ++i) {
         scene_->setRandomStartWord(true);
         ++counts[scene_->getCurrentWord()];
@@ -231,10 +242,9 @@ TEST_F(GameSceneTurns, NewStartsRedrawRareLettersAndEndEvenWhenEveryLetterIsExcl
     // Kept only from a second draw: about 3/26 of 3/26, against 3/26 without it.
     EXPECT_LT(rare, kDraws * 4 / 100);
     EXPECT_GT(rare, 0) << "a second draw may still give them";
-    TearDown();
-    SetUp();
+}
 
-    // Every letter excluded: a start is still found.
+TEST_F(GameSceneTurns, NewStartIsFoundEvenWhenEveryLetterIsExcluded) {
     ValueMap map = singlePlayerMap();
     ValueVector all;
     for (const auto& letter : VKeyboard::QWERTY) all.emplace_back(letter);
@@ -271,7 +281,7 @@ TEST_F(GameSceneTurns, WordBubblesMarkTheNewestLastLetterTheBonusAndChallengePro
     start(singlePlayerMap(80, 80));
     ASSERT_TRUE(waitForPlayersTurn());
     const std::string first = pickWord(4);
-    progressedWord_ = first;
+    DailyChallenge::s_CheckedProgressedWord = first;
     type(first);
     const auto* bubble = scene_->getPlayerBubbles().back().get();
     const auto* label =
@@ -280,8 +290,8 @@ TEST_F(GameSceneTurns, WordBubblesMarkTheNewestLastLetterTheBonusAndChallengePro
     EXPECT_EQ(label->getLetterColor(label->getStringLength() - 1), engine::Color3B(232, 72, 85));
     EXPECT_NE(bubble->getChildByName(GameScene::kBubbleBonusName), nullptr) << "a new word";
     EXPECT_NE(bubble->getChildByName(GameScene::kChallengeMarkName), nullptr);
-    EXPECT_TRUE(progressedWord_.empty());
-    harness_->advance(1.1f);
+    EXPECT_TRUE(DailyChallenge::s_CheckedProgressedWord.empty());
+    harness_->advance(timeline::kChallengeMark + timeline::kSlackTurn);
     EXPECT_EQ(bubble->getChildByName(GameScene::kChallengeMarkName), nullptr);
 
     ASSERT_TRUE(harness_->advanceUntil([this] { return scene_->getOpponentTurns() == 1; }, 5));
@@ -292,30 +302,35 @@ TEST_F(GameSceneTurns, WordBubblesMarkTheNewestLastLetterTheBonusAndChallengePro
               nullptr);
 }
 
-TEST_F(GameSceneTurns, ScoresCountUpOneTickAtATime) {
-    struct Case {
-        int points;
-        float step;
-    };
-    for (const Case c : {Case{12, 0.05f}, Case{8, 0.08f}}) {
-        SCOPED_TRACE(c.points);
-        sounds_.log.clear();
-        start(onlineMap(false, 2, 50));
-        VLabel* shown = scene_->getOpponentScoreLabel();
-        opponentPlays("t" + std::string(c.points - 3, 'o'), c.points);
-        EXPECT_EQ(scene_->getOpponentScore(), c.points);
-        harness_->frame();
-        EXPECT_EQ(shown->getTag(), 1) << "the first tick comes at once";
-        harness_->advance(c.step * 3 + 0.01f);
-        EXPECT_EQ(shown->getTag(), 4);
-        harness_->advance(c.step * c.points);
-        EXPECT_EQ(shown->getTag(), c.points);
-        EXPECT_EQ(shown->getString(), std::to_string(c.points));
-        EXPECT_EQ(countSounds(sounds_, "sounds/GSpar_PointTick.mp3"), c.points);
-        TearDown();
-        SetUp();
-    }
+struct CountCase {
+    const char* name;
+    int points;
+    float step;
+};
+
+class CountUp : public GameSceneFixture, public ::testing::WithParamInterface<CountCase> {};
+
+TEST_P(CountUp, ScoresCountUpOneTickAtATime) {
+    const CountCase c = GetParam();
+    start(onlineMap(false, 2, 50));
+    VLabel* shown = scene_->getOpponentScoreLabel();
+    opponentPlays("t" + std::string(c.points - 3, 'o'), c.points);
+    EXPECT_EQ(scene_->getOpponentScore(), c.points);
+    harness_->frame();
+    EXPECT_EQ(shown->getTag(), 1) << "the first tick comes at once";
+    harness_->advance(c.step * 3 + 0.01f);
+    EXPECT_EQ(shown->getTag(), 4);
+    harness_->advance(c.step * c.points);
+    EXPECT_EQ(shown->getTag(), c.points);
+    EXPECT_EQ(shown->getString(), std::to_string(c.points));
+    EXPECT_EQ(countSounds(sounds_, "sounds/GSpar_PointTick.mp3"), c.points);
 }
+
+// Fewer than 9 points tick slowly.
+INSTANTIATE_TEST_SUITE_P(Points, CountUp,
+                         ::testing::Values(CountCase{"Twelve", 12, 0.05f},
+                                           CountCase{"Eight", 8, 0.08f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GameSceneTurns, NoticesShowOnePopupAtATimeAndTheGlowUntilTheEntry) {
     start(singlePlayerMap(80, 80));
@@ -338,7 +353,7 @@ TEST_F(GameSceneTurns, NoticesShowOnePopupAtATimeAndTheGlowUntilTheEntry) {
         EXPECT_EQ(static_cast<engine::Sprite*>(popups[0])->getTexture()->getName(), c.picture);
         EXPECT_EQ(scene_->getOverlay()->getOpacity(), 155);
         EXPECT_EQ(scene_->getOverlay()->getPositionY() > 0, c.raised);
-        harness_->advance(1.05f);
+        harness_->advance(timeline::kPopup + timeline::kSlack);
         EXPECT_EQ(harness_->findByName(GameScene::kPopupName), nullptr);
         EXPECT_EQ(scene_->getOverlay()->getPositionY(), 0);
     }
@@ -356,28 +371,21 @@ TEST_F(GameSceneTurns, NoticesShowOnePopupAtATimeAndTheGlowUntilTheEntry) {
 }
 
 TEST_F(GameSceneTurns, DisguisedBotEarnsTheBonusOnAboutSixWordsInTen) {
-    int words = 0;
+    constexpr int kTurns = 72;
+    ValueMap map = onlineMap(true, 2, 5000);
+    map[matchkeys::GAME_OPPONENT_ID] = "bot";
+    start(map);
     int bonuses = 0;
-    for (std::uint32_t seed = 1; seed <= 6; ++seed) {
-        engine::seedRandom(seed);
-        ValueMap map = onlineMap(true, 2, 500);
-        map[matchkeys::GAME_OPPONENT_ID] = "bot";
-        start(map);
-        for (int turn = 0; turn < 12; ++turn) {
-            playWord(2);
-            ASSERT_TRUE(harness_->advanceUntil(
-                [this, turn] { return scene_->getOpponentTurns() == turn + 1; }, 12));
-            const auto* bubble = scene_->getOpponentBubbles().back().get();
-            ++words;
-            bonuses += bubble->getChildByName(GameScene::kBubbleBonusName) ? 1 : 0;
-        }
-        EXPECT_TRUE(sent("fw").empty()) << "nothing is relayed to the bot";
-        TearDown();
-        SetUp();
+    for (int turn = 0; turn < kTurns; ++turn) {
+        ASSERT_FALSE(playWord(2).empty());
+        ASSERT_TRUE(harness_->advanceUntil(
+            [this, turn] { return scene_->getOpponentTurns() == turn + 1; }, 12));
+        const auto* bubble = scene_->getOpponentBubbles().back().get();
+        bonuses += bubble->getChildByName(GameScene::kBubbleBonusName) ? 1 : 0;
     }
-    EXPECT_EQ(words, 72);
-    EXPECT_GT(bonuses, words * 45 / 100);
-    EXPECT_LT(bonuses, words * 75 / 100);
+    EXPECT_TRUE(sent("fw").empty()) << "nothing is relayed to the bot";
+    EXPECT_GT(bonuses, kTurns * 45 / 100);
+    EXPECT_LT(bonuses, kTurns * 75 / 100);
 }
 
 TEST_F(GameSceneTurns, DisguisedBotPassingEarnsNoBonus) {

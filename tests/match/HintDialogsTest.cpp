@@ -6,7 +6,6 @@
 
 #include "core/EventNames.h"
 #include "core/GameKeys.h"
-#include "core/GameLinks.h"
 #include "engine/storage/UserDefault.h"
 #include "engine/ui/Label.h"
 #include "host/RecordingHost.h"
@@ -34,9 +33,6 @@ protected:
         UseAutoCompleteDialog::s_Suggestion = "stone";
         UseAutoCompleteDialog::s_StartingLetter = "s";
         UseAutoCompleteDialog::s_Points = 0;
-        GameLinks links;
-        links.createHintsEarnedDialog = HintsEarnedDialog::createDialog;
-        GameLinks::install(std::move(links));
         harness_.recordEvents(events::QMT_CUSTOM_EVENT);
     }
     void TearDown() override {

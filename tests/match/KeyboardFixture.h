@@ -26,11 +26,11 @@
 #include "engine/ui/TextureCache.h"
 #include "host/RecordingHost.h"
 #include "match/EditableLabel.h"
-#include "match/KeyboardLinks.h"
 #include "match/VKeyboard.h"
 #include "match/WordHelper.h"
 #include "tests/core/GameFixture.h"
 #include "tests/harness/Harness.h"
+#include "tests/match/ClientLog.h"
 #include "tests/match/WordFixture.h"
 
 namespace keyboardtest {
@@ -64,7 +64,6 @@ protected:
         VGame::destroyInstance();
         harness_.reset();
         WordHelper::destroyInstance();
-        KeyboardLinks::install({});
         engine::SpriteFrameCache::destroyInstance();
         engine::TextureCache::destroyInstance();
         engine::FontCache::destroyInstance();
@@ -82,12 +81,7 @@ protected:
         writeList("s", {"sun", "sea", "sat", "set", "sit", "sets", "seat", "seats", "sit"});
         harness_->recordEvents(events::QMT_CUSTOM_EVENT);
         entries_.clear();
-        messages_.clear();
-        closes_.clear();
-        KeyboardLinks links;
-        links.sendInGameMessage = [this](const std::string& m) { messages_.push_back(m); };
-        links.closeConnection = [this](bool notify) { closes_.push_back(notify); };
-        KeyboardLinks::install(std::move(links));
+        client_.forget();
     }
 
     // Word files are sorted, as the shipped ones are.
@@ -177,8 +171,7 @@ protected:
     gametest::RecordingSoundPlayer sounds_;
     VKeyboard* keyboard_ = nullptr;
     std::vector<Entry> entries_;
-    std::vector<std::string> messages_;
-    std::vector<bool> closes_;
+    matchtest::ClientLog client_;
 };
 
 }  // namespace keyboardtest

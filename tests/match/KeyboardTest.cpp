@@ -21,35 +21,36 @@ struct LayoutCase {
     std::string sixth;
 };
 
-TEST_F(KeyboardKeys, EachLayoutPutsItsLettersWhereTheTouchesLandAndTypesTheWord) {
-    const LayoutCase cases[] = {{0, "qaz", "y"}, {1, "qay", "z"}, {2, "aqw", "y"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.layout);
-        TearDown();
-        startEngine();
-        Setup setup;
-        setup.layout = c.layout;
-        makeKeyboard(setup);
-        // Points in the keyboard's own space, where each row's first key and the sixth key sit.
-        const float firstX = c.layout == 2 ? 80 : 82;
-        const std::vector<engine::Vec2> points = {{firstX, 354},
-                                                  {c.layout == 2 ? 84.0f : 120.0f, 250},
-                                                  {c.layout == 2 ? 120.0f : 180.0f, 146}};
-        keyboard_->clearText("s");
-        for (std::size_t row = 0; row < points.size(); ++row) {
-            harness().tap(keyboard_->convertToWorldSpace(points[row]));
-        }
-        harness().tap(keyboard_->convertToWorldSpace({firstX + 75 * 5, 354}));
-        EXPECT_EQ(text(), "s" + c.firstOfRows + c.sixth);
+class LayoutKeys : public KeyboardKeys, public ::testing::WithParamInterface<LayoutCase> {};
 
-        keyboard_->clearText("s");
-        harness().advance(0.5f);
-        type("eat");
-        EXPECT_EQ(text(), "seat");
-        enter();
-        EXPECT_EQ(turns(), (std::vector<Entry>{{"seat", 6}}));
+TEST_P(LayoutKeys, EachLayoutPutsItsLettersWhereTheTouchesLandAndTypesTheWord) {
+    const LayoutCase& c = GetParam();
+    Setup setup;
+    setup.layout = c.layout;
+    makeKeyboard(setup);
+    // Points in the keyboard's own space, where each row's first key and the sixth key sit.
+    const float firstX = c.layout == 2 ? 80 : 82;
+    const std::vector<engine::Vec2> points = {{firstX, 354},
+                                              {c.layout == 2 ? 84.0f : 120.0f, 250},
+                                              {c.layout == 2 ? 120.0f : 180.0f, 146}};
+    keyboard_->clearText("s");
+    for (std::size_t row = 0; row < points.size(); ++row) {
+        harness().tap(keyboard_->convertToWorldSpace(points[row]));
     }
+    harness().tap(keyboard_->convertToWorldSpace({firstX + 75 * 5, 354}));
+    EXPECT_EQ(text(), "s" + c.firstOfRows + c.sixth);
+
+    keyboard_->clearText("s");
+    harness().advance(0.5f);
+    type("eat");
+    EXPECT_EQ(text(), "seat");
+    enter();
+    EXPECT_EQ(turns(), (std::vector<Entry>{{"seat", 6}}));
 }
+
+const LayoutCase kLayoutCases[] = {{0, "qaz", "y"}, {1, "qay", "z"}, {2, "aqw", "y"}};
+
+INSTANTIATE_TEST_SUITE_P(Layouts, LayoutKeys, ::testing::ValuesIn(kLayoutCases));
 
 TEST_F(KeyboardKeys, StoredLayoutOutsideTheThreeFallsBackToQwerty) {
     Setup setup;
@@ -262,7 +263,8 @@ TEST_F(KeyboardKeys, TauntEmojisSendTheirCodeEveryTimeOnlyWhileThePanelIsUp) {
     ASSERT_NE(emoji, nullptr);
     for (int i = 0; i < 3; ++i) tapNode(emoji);
     EXPECT_EQ(VKeyboard::s_EmojiData, "23");
-    EXPECT_EQ(messages_, std::vector<std::string>(3, R"({"an":"emoji_used","emoji":"23"})"));
+    EXPECT_EQ(client_.messages(),
+              std::vector<std::string>(3, R"({"an":"emoji_used","emoji":"23"})"));
     int clicked = 0;
     for (const auto& e : busEvents()) clicked += e == events::EVENT_EMOJI_CLICKED ? 1 : 0;
     EXPECT_EQ(clicked, 3);
@@ -271,7 +273,7 @@ TEST_F(KeyboardKeys, TauntEmojisSendTheirCodeEveryTimeOnlyWhileThePanelIsUp) {
     EXPECT_FALSE(keyboard_->getTauntPanel()->isVisible());
     EXPECT_TRUE(keyboard_->getEnterKey()->isVisible());
     tapNode(emoji);
-    EXPECT_EQ(messages_.size(), 3u);
+    EXPECT_EQ(client_.messages().size(), 3u);
 }
 
 TEST_F(KeyboardKeys, DestroyingTheKeyboardEndsTheMatchsWordEngine) {

@@ -54,40 +54,41 @@ struct TimeoutCase {
     Entry expected;
 };
 
-TEST_F(KeyboardTimer, TimeoutPlaysTheValidWordTheBareLetterOrTheOffer) {
-    const TimeoutCase cases[] = {
-        {"valid word", false, "c", "at", {"cat", 5}},
-        {"no word, a suggestion exists",
-         false,
-         "c",
-         "xq",
-         {VKeyboard::EVENT_SHOW_USE_AUTO_COMPLETE, 0}},
-        {"no word, nothing to suggest", false, "x", "q", {"x", 0}},
-        {"no word online", true, "c", "xq", {"c", 0}},
-        {"valid word online", true, "c", "art", {"cart", 6}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        startEngine();
-        UseAutoCompleteDialog::s_Suggestion.clear();
-        Setup setup;
-        setup.online = c.online;
-        makeKeyboard(setup);
-        keyboard_->clearText(c.letter);
-        type(c.typed);
-        harness().advance(20.25f);
-        EXPECT_EQ(turns(), (std::vector<Entry>{c.expected}));
-        if (c.expected.text == VKeyboard::EVENT_SHOW_USE_AUTO_COMPLETE) {
-            // The last, longest, of at least five continuations of "c", shortest first.
-            EXPECT_GE(UseAutoCompleteDialog::s_Suggestion.size(), 4u);
-            EXPECT_EQ(UseAutoCompleteDialog::s_Suggestion.substr(0, 1), "c");
-            EXPECT_EQ(UseAutoCompleteDialog::s_StartingLetter, "c");
-        } else {
-            EXPECT_EQ(UseAutoCompleteDialog::s_Suggestion, "");
-        }
+class Timeout : public KeyboardTimer, public ::testing::WithParamInterface<TimeoutCase> {};
+
+TEST_P(Timeout, TimeoutPlaysTheValidWordTheBareLetterOrTheOffer) {
+    const TimeoutCase& c = GetParam();
+    UseAutoCompleteDialog::s_Suggestion.clear();
+    Setup setup;
+    setup.online = c.online;
+    makeKeyboard(setup);
+    keyboard_->clearText(c.letter);
+    type(c.typed);
+    harness().advance(20.25f);
+    EXPECT_EQ(turns(), (std::vector<Entry>{c.expected}));
+    if (c.expected.text == VKeyboard::EVENT_SHOW_USE_AUTO_COMPLETE) {
+        // The last, longest, of at least five continuations of "c", shortest first.
+        EXPECT_GE(UseAutoCompleteDialog::s_Suggestion.size(), 4u);
+        EXPECT_EQ(UseAutoCompleteDialog::s_Suggestion.substr(0, 1), "c");
+        EXPECT_EQ(UseAutoCompleteDialog::s_StartingLetter, "c");
+    } else {
+        EXPECT_EQ(UseAutoCompleteDialog::s_Suggestion, "");
     }
 }
+
+const TimeoutCase kTimeoutCases[] = {
+    {"valid word", false, "c", "at", {"cat", 5}},
+    {"no word, a suggestion exists",
+     false,
+     "c",
+     "xq",
+     {VKeyboard::EVENT_SHOW_USE_AUTO_COMPLETE, 0}},
+    {"no word, nothing to suggest", false, "x", "q", {"x", 0}},
+    {"no word online", true, "c", "xq", {"c", 0}},
+    {"valid word online", true, "c", "art", {"cart", 6}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Entries, Timeout, ::testing::ValuesIn(kTimeoutCases));
 
 TEST_F(KeyboardTimer, ErrorFlashHoldsTheSinglePlayerTimer) {
     makeKeyboard();
@@ -143,7 +144,7 @@ TEST_F(KeyboardTimer, OnlineOpponentOverrunningItsTurnEndsTheMatch) {
     }
     EXPECT_EQ(left(), 1);
     EXPECT_NEAR(elapsedBefore, 25.0f, 0.01f);
-    EXPECT_EQ(closes_, std::vector<bool>{false});
+    EXPECT_EQ(client_.closings(), std::vector<bool>{false});
     EXPECT_EQ(turns(), (std::vector<Entry>{{"cat", 5}})) << "the opponent's time plays nothing";
 }
 
@@ -155,12 +156,12 @@ TEST_F(KeyboardTimer, OpponentWordInTimeRestartsThePlayersTurn) {
     harness().advance(24.0f);
     keyboard_->clearText("t");
     harness().advance(5.0f);
-    EXPECT_TRUE(closes_.empty());
+    EXPECT_TRUE(client_.closings().empty());
     EXPECT_FALSE(keyboard_->getTauntPanel()->isVisible());
     EXPECT_NEAR(keyboard_->getElapsed(), 5.0f, 0.25f);
 }
 
-TEST_F(KeyboardTimer, GrayedCoversTheKeysAndOnlineRestartsTheTimer) {
+TEST_F(KeyboardTimer, GrayedCoversTheKeysInSinglePlayer) {
     makeKeyboard();
     EXPECT_TRUE(keyboard_->getGreyOverlay()->isVisible()) << "covered before the first turn";
     keyboard_->setGrayed(false);
@@ -168,9 +169,9 @@ TEST_F(KeyboardTimer, GrayedCoversTheKeysAndOnlineRestartsTheTimer) {
     keyboard_->setGrayed(true);
     EXPECT_TRUE(keyboard_->getGreyOverlay()->isVisible());
     EXPECT_FALSE(keyboard_->isTimerRunning());
+}
 
-    TearDown();
-    startEngine();
+TEST_F(KeyboardTimer, GrayedOnlineShowsTheTauntsAndRestartsTheTimer) {
     Setup online;
     online.online = true;
     makeKeyboard(online);

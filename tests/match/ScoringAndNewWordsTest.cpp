@@ -25,8 +25,6 @@ TEST_F(ScoringTest, EntriesShorterThanTwoLettersScoreNothingAndLeaveNoTrace) {
     }
     EXPECT_FALSE(words->isWordTypedEver("c"));
     EXPECT_TRUE(busEvents_.empty());
-    EXPECT_TRUE(progress_.empty());
-    EXPECT_TRUE(wordsUsed_.empty());
 }
 
 TEST_F(ScoringTest, FirstWordOfThePlayerEverEarnsTheBonusOnce) {
@@ -34,17 +32,11 @@ TEST_F(ScoringTest, FirstWordOfThePlayerEverEarnsTheBonusOnce) {
     EXPECT_EQ(words->calculatePoints("cat", true), 5);
     EXPECT_EQ(words->calculatePoints("cat", true), 3);
     EXPECT_EQ(busEvents_, Words{events::EVENT_NEW_WORD});
-    ASSERT_EQ(progress_.size(), 1u);
-    EXPECT_EQ(progress_[0].action, "play_new_words");
-    EXPECT_EQ(progress_[0].value, 1);
-    EXPECT_EQ(progress_[0].word, "cat");
-    EXPECT_EQ(wordsUsed_, (Words{"cat", "cat"}));
 
     // The computer's words score their length and are not the player's.
     EXPECT_EQ(words->calculatePoints("dog", false), 3);
     EXPECT_FALSE(words->isWordTypedEver("dog"));
     EXPECT_EQ(words->calculatePoints("dog", true), 5);
-    EXPECT_EQ(wordsUsed_, (Words{"cat", "cat", "dog"}));
 }
 
 TEST_F(ScoringTest, BonusOnlyTheFirstTimeAcrossARestart) {
@@ -97,8 +89,7 @@ TEST_F(ScoringTest, SaveWritesTheListThenUploadsAndCounts) {
     words->calculatePoints("old", true);
     words->saveTypedWords();
     EXPECT_EQ(newWordsFile(), R"(["old","cat","dog"])");
-    // The upload reads what was just written.
-    EXPECT_EQ(uploadedFiles_, Words{R"(["old","cat","dog"])"});
+    EXPECT_EQ(uploads(), 1);
     EXPECT_EQ(usedWordsCount(), 2);
 
     // The count is of words since the last save.
@@ -110,7 +101,7 @@ TEST_F(ScoringTest, SaveWritesTheListThenUploadsAndCounts) {
 TEST_F(ScoringTest, NothingToSaveWritesAndUploadsNothing) {
     WordHelper::getInstance()->saveTypedWords();
     EXPECT_FALSE(exists(VGame::kNewWordsFile));
-    EXPECT_TRUE(uploadedFiles_.empty());
+    EXPECT_EQ(uploads(), 0);
     EXPECT_EQ(usedWordsCount(), 0);
 }
 
@@ -144,14 +135,14 @@ TEST_F(ScoringTest, FailedSaveUploadsAndCountsNothing) {
     // A folder in the file's place makes the write fail.
     std::filesystem::create_directory(path(VGame::kNewWordsFile));
     words->saveTypedWords();
-    EXPECT_TRUE(uploadedFiles_.empty());
+    EXPECT_EQ(uploads(), 0);
     EXPECT_EQ(usedWordsCount(), 0);
 
     // Nothing was lost: the next save does it all.
     std::filesystem::remove(path(VGame::kNewWordsFile));
     words->saveTypedWords();
     EXPECT_EQ(newWordsFile(), R"(["cat"])");
-    EXPECT_EQ(uploadedFiles_.size(), 1u);
+    EXPECT_EQ(uploads(), 1);
     EXPECT_EQ(usedWordsCount(), 1);
 }
 

@@ -1,7 +1,7 @@
 // A fixture for tests of the word engine: the game fixture's temporary writable folder, fake
 // clock and seeded generator, plus an asset folder of its own in which a test writes the word
-// lists and the forbidden words it needs, a recording host, and links that record the calls the
-// engine makes into the daily challenges and the online services.
+// lists and the forbidden words it needs, a recording host, and the uploads of new words the
+// engine asks the online services for.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,9 +17,9 @@
 #include "engine/storage/FileUtils.h"
 #include "host/RecordingHost.h"
 #include "match/WordHelper.h"
-#include "match/WordHelperLinks.h"
 #include "rapidjson/stringbuffer.h"
 #include "rapidjson/writer.h"
+#include "social/SocialHelper.h"
 #include "tests/core/GameFixture.h"
 
 namespace wordtest {
@@ -47,12 +47,6 @@ inline std::string readText(const std::string& path) {
 
 class WordFixture : public gametest::GameFixture {
 protected:
-    struct Progress {
-        std::string action;
-        int value;
-        std::string word;
-    };
-
     void SetUp() override {
         GameFixture::SetUp();
         assets_ = folder_ + "assets/";
@@ -62,21 +56,16 @@ protected:
         engine::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
             events::QMT_CUSTOM_EVENT,
             [this](engine::EventCustom* event) { busEvents_.push_back(event->getUserData()); });
-        WordHelperLinks links;
-        links.progressChallenge = [this](const std::string& action, int value, int,
-                                         const std::string& word, const std::string&) {
-            progress_.push_back({action, value, word});
-        };
-        links.checkWordUsed = [this](const std::string& word) { wordsUsed_.push_back(word); };
-        links.uploadNewWordsToServer = [this] {
-            uploadedFiles_.push_back(readText(path(VGame::kNewWordsFile)));
-        };
-        WordHelperLinks::install(std::move(links));
+        uploadsBefore_ = SocialHelper::getInstance()->getNewWordUploads();
+    }
+
+    // The uploads of the new-word file asked for during the test.
+    int uploads() const {
+        return SocialHelper::getInstance()->getNewWordUploads() - uploadsBefore_;
     }
 
     void TearDown() override {
         WordHelper::destroyInstance();
-        WordHelperLinks::install({});
         GameFixture::TearDown();
     }
 
@@ -104,9 +93,7 @@ protected:
     RecordingHost host_;
     std::string assets_;
     std::vector<std::string> busEvents_;
-    std::vector<Progress> progress_;
-    std::vector<std::string> wordsUsed_;
-    std::vector<std::string> uploadedFiles_;
+    int uploadsBefore_ = 0;
 };
 
 }  // namespace wordtest
