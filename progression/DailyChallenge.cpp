@@ -282,6 +282,15 @@ std::vector<int> DailyChallenge::drawNewChallenges() {
 }
 
 std::vector<int> DailyChallenge::drawNewChallenges(ChallengeRandom& random) {
+    // A task of a cleared set that kept counting and completed after the clear kept its flag,
+    // which no later clear would take back; the draw that replaces the set does.
+    const std::vector<int> stored = getActiveChallenges();
+    for (std::size_t i = 0; i < s_ChallengesIndexes.size(); ++i) {
+        if (contains(stored, s_ChallengesIndexes[i]) || staysCompleted(s_ChallengesActions[i])) {
+            continue;
+        }
+        store()->setBoolForKey(keyFor(kCompletedPrefix, s_ChallengesIndexes[i]), false);
+    }
     std::vector<int> common;
     std::vector<int> rare;
     std::vector<int> legendary;

@@ -114,7 +114,8 @@ public:
 
     // Draws a new set by rarity from the challenges not completed, makes it the stored and the
     // in-memory set and returns it in card order. The challenges dialog clears an expired set
-    // first, so that its challenges can be drawn again.
+    // first, so that its challenges can be drawn again; those of a cleared set that completed
+    // after the clear lose their flag here.
     static std::vector<int> drawNewChallenges();
     static std::vector<int> drawNewChallenges(ChallengeRandom& random);
 
