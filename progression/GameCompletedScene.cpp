@@ -68,14 +68,11 @@ constexpr int kShownAsFull = -1;
 constexpr std::uint8_t kTutorialOpacity = 210;
 constexpr const char* kTutorialOkPicture = "tutorial/ok.png";
 constexpr float kTutorialOkX = 620;
-constexpr const char* kOnlineTutorialPicture = "tutorial/mp2.png";
 constexpr float kOnlineOkBelow = 170;
-constexpr const char* kFirstTutorialPicture = "tutorial/new1.png";
 constexpr float kFirstPictureHeight = 0.575f;
 constexpr float kFirstOkBelow = 220;
 const engine::Size kFirstWindow(558, 110);
 const engine::Vec2 kFirstWindowCentre(350, 212);  // y above the base
-constexpr const char* kSecondTutorialPicture = "tutorial/new2.png";
 constexpr float kSecondOkBelow = 250;
 const engine::Size kSecondWindow(390, 80);
 const engine::Vec2 kSecondWindowCentre(400, 52);  // y above the base
@@ -338,6 +335,7 @@ void GameCompletedScene::handleTutorial() {
     if (online_) {
         overlay_->setOpacity(kTutorialOpacity);
         engine::Sprite* picture = engine::Sprite::create(kOnlineTutorialPicture);
+        picture->setName(kOnlineTutorialPicture);
         picture->setPosition(size.width / 2, size.height / 2);
         overlay_->addChild(picture);
         tutorialStep_ = kOnlineTutorialStep;
@@ -355,6 +353,7 @@ void GameCompletedScene::handleTutorial() {
                                               size.width, size.height));
     overlay_->addChild(clip);
     engine::Sprite* picture = engine::Sprite::create(kFirstTutorialPicture);
+    picture->setName(kFirstTutorialPicture);
     picture->setPosition(size.width / 2, visibleHeight_ * kFirstPictureHeight);
     overlay_->addChild(picture);
     addTutorialOk(engine::Vec2(kTutorialOkX, picture->getPositionY() - kFirstOkBelow));
@@ -373,6 +372,7 @@ void GameCompletedScene::handleTutorial2() {
                                               size.width, size.height));
     overlay_->addChild(clip);
     engine::Sprite* picture = engine::Sprite::create(kSecondTutorialPicture);
+    picture->setName(kSecondTutorialPicture);
     picture->setPosition(size.width / 2, size.height / 2);
     overlay_->addChild(picture);
     addTutorialOk(engine::Vec2(kTutorialOkX, picture->getPositionY() - kSecondOkBelow));

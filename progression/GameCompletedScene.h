@@ -33,6 +33,11 @@ public:
     static constexpr int kBackTag = 7;
     static constexpr int kTutorialOkTag = 10;
     static constexpr const char* kTutorialOkName = "tutorial_ok";
+    // The tutorial pictures, each node named after its picture: the online one, and the two steps
+    // of the single-player one.
+    static constexpr const char* kOnlineTutorialPicture = "tutorial/mp2.png";
+    static constexpr const char* kFirstTutorialPicture = "tutorial/new1.png";
+    static constexpr const char* kSecondTutorialPicture = "tutorial/new2.png";
     // Followed by the heart's number 0 to 4.
     static constexpr const char* kHeartPrefix = "life_";
     static constexpr const char* kShowDialogKey = "show-dialog";

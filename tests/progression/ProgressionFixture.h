@@ -47,7 +47,7 @@ inline std::string definitionsJSON(const std::vector<Definition>& definitions) {
         if (d.target >= 0) json += ",\"action_param1\":" + std::to_string(d.target);
         if (!d.text.empty()) json += ",\"action_param2\":\"" + d.text + "\"";
         if (!d.rarity.empty()) json += ",\"rarity\":\"" + d.rarity + "\"";
-        json += ",\"icon\":\"" + d.action + ".png\",\"title\":\"Task " + std::to_string(i) +
+        json += ",\"icon\":\"play_new_words.png\",\"title\":\"Task " + std::to_string(i) +
                 "\",\"titleFontSize\":30,\"rewards\":" + std::to_string(d.rewards) + "}";
     }
     return json + "]";
