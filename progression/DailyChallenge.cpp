@@ -163,7 +163,8 @@ void DailyChallenge::setActiveChallenges(const std::vector<int>& indices) {
 
 void DailyChallenge::clearActiveChallenges() {
     for (const int index : getActiveChallenges()) {
-        if (staysCompleted(getDefinition(index).action)) continue;
+        // Without its definition a task might be a login that must stay completed.
+        if (!isDefined(index) || staysCompleted(getDefinition(index).action)) continue;
         if (isChallengeCompleted(index)) {
             // Its count stays at the target, so the next event would complete and reward it a
             // second time, and leave a flag that no later clear takes back.

@@ -42,6 +42,10 @@ constexpr const char* kClickSound = "sounds/GSpar_Click.mp3";
 constexpr float kLeaveFadeTime = 0.25f;
 constexpr const char* kAdPlacement = "PUZZLE_COMPLETE";
 constexpr const char* kBackToLobby = "BackToLobby";
+constexpr const char* kHard = "HARD";
+constexpr const char* kNormal = "NORMAL";
+constexpr const char* kMultiplayer = "MULTIPLAYER";
+constexpr const char* kStoryMode = "STORY_MODE";
 
 // What the screen shows.
 const engine::Color4B kBackground(45, 48, 71, 255);
@@ -95,6 +99,12 @@ std::string characterEntry(const std::array<std::string, VGame::kCharacterCount>
     return table[static_cast<std::size_t>(character - 1)];
 }
 
+// A stage outside the story would move a frontier past the story or into another one.
+bool isStoryStage(int character, int stage) {
+    return character >= 1 && character <= VGame::kCharacterCount && stage >= 1 &&
+           stage <= kLastStage;
+}
+
 }  // namespace
 
 engine::Scene* GameCompletedScene::createScene(const engine::ValueMap& map,
@@ -127,10 +137,10 @@ bool GameCompletedScene::setUp() {
     updateHearts(0);
     if (online_) {
         reportOnlineMatch();
+        advanceOnlineChallenges();
     } else {
         advanceStory();
     }
-    if (online_) advanceOnlineChallenges();
     scheduleOnce([this](float) { showDialogs(); }, kShowDialogDelay, kShowDialogKey);
     showInterstitial();
     schedule([this](float dt) { updateHearts(dt); }, kHeartsInterval, kHeartsKey);
@@ -154,15 +164,14 @@ void GameCompletedScene::takeLifeForLoss() {
     if (!costsLife) return;
     game_->lostALive();
     if (game_->getNoOfLivesAvailable() > 0) return;
-    const std::string where = online_ ? "MULTIPLAYER" : "STORY_MODE";
     PCTrackEventDDNA(
         "outOfLives",
         "{\"cohortNumber\":" + std::to_string(store()->getIntegerForKey(keys::COHORT_NUMBER, 0)) +
             ",\"characterName\":" +
-            JsonText::quoted(online_ ? std::string("MULTIPLAYER") : map_.opponentName()) +
-            ",\"location\":" + JsonText::quoted(where) +
-            ",\"stageNumber\":" + std::to_string(map_.stage()) + ",\"stageDifficulty\":" +
-            JsonText::quoted(map_.isHardMode() ? "HARD" : "NORMAL") + "}");
+            JsonText::quoted(online_ ? std::string(kMultiplayer) : map_.opponentName()) +
+            ",\"location\":" + JsonText::quoted(online_ ? kMultiplayer : kStoryMode) +
+            ",\"stageNumber\":" + std::to_string(map_.stage()) +
+            ",\"stageDifficulty\":" + JsonText::quoted(difficulty()) + "}");
 }
 
 void GameCompletedScene::reportOnlineMatch() {
@@ -178,8 +187,9 @@ void GameCompletedScene::reportOnlineMatch() {
 
 void GameCompletedScene::advanceStory() {
     if (const std::optional<int> special = map_.specialChallengeIndex()) {
-        if (won_)
+        if (won_) {
             DailyChallenge::progressChallenge(DailyChallenge::kSpecialJson, *special, 0, "", "");
+        }
         return;
     }
     const int character = map_.character();
@@ -196,26 +206,21 @@ void GameCompletedScene::advanceStory() {
 }
 
 void GameCompletedScene::advanceHardMode(int character, int stage) {
-    // A stage outside the story would move the frontier past the story or into another one.
-    const bool inStory =
-        character >= 1 && character <= VGame::kCharacterCount && stage >= 1 && stage <= kLastStage;
-    if (inStory && stage >= game_->getHardModeStage(character)) {
+    if (isStoryStage(character, stage) && stage >= game_->getHardModeStage(character)) {
         game_->setHardModeStage(character, stage + 1);
         if (stage == kLastStage) {
             PCTrackEvent("Hard Characters Completed", "");
             PCTrackEventDDNA("characterCompleted",
                              JsonText::object({{"characterName", map_.opponentName()},
-                                               {"characterDificulty", "HARD"}}));
+                                               {"characterDificulty", kHard}}));
         }
     }
     PCTrackEvent("Hard Mode Stage Complete", "");
 }
 
 void GameCompletedScene::advanceNormalMode(int character, int stage) {
-    const bool inStory =
-        character >= 1 && character <= VGame::kCharacterCount && stage >= 1 && stage <= kLastStage;
     const int level = (character - 1) * VGame::kStagesPerStory + stage;
-    if (inStory && level == game_->getCurrentLevelIndex()) {
+    if (isStoryStage(character, stage) && level == game_->getCurrentLevelIndex()) {
         game_->setCurrentLevelIndex(level + 1);
         if (stage == kLastStage) {
             completedStory_ = character;
@@ -226,10 +231,10 @@ void GameCompletedScene::advanceNormalMode(int character, int stage) {
                     .c_str());
             PCTrackEventDDNA(
                 "characterCompleted",
-                JsonText::object({{"characterName", name}, {"characterDificulty", "NORMAL"}}));
+                JsonText::object({{"characterName", name}, {"characterDificulty", kNormal}}));
             PCTrackEventFirebase(
                 "character_completed",
-                JsonText::object({{"character_name", name}, {"character_difficulty", "NORMAL"}}));
+                JsonText::object({{"character_name", name}, {"character_difficulty", kNormal}}));
             if (character == kLastStory) {
                 PCTrackEventDDNA("gameCompleted", "");
                 PCTrackEventFirebase("game_completed", "");
@@ -243,7 +248,7 @@ void GameCompletedScene::advanceNormalMode(int character, int stage) {
 
 void GameCompletedScene::reportStage(int character, int stage) {
     const std::string name = JsonText::quoted(map_.opponentName());
-    const std::string difficulty = JsonText::quoted(map_.isHardMode() ? "HARD" : "NORMAL");
+    const std::string difficulty = JsonText::quoted(this->difficulty());
     const std::string body = "{\"characterName\":" + name + ",\"stageDifficulty\":" + difficulty +
                              ",\"stageNumber\":" + std::to_string(stage) +
                              ",\"lifeBalance\":" + std::to_string(game_->getNoOfLivesAvailable()) +
@@ -301,6 +306,10 @@ void GameCompletedScene::addResult() {
     back->setPosition(kBackPosition.x, base() + kBackPosition.y);
     addChild(back);
     buttons_.pushBack(back);
+}
+
+const char* GameCompletedScene::difficulty() const {
+    return map_.isHardMode() ? kHard : kNormal;
 }
 
 float GameCompletedScene::base() const {

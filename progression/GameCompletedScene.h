@@ -97,6 +97,7 @@ private:
     void reportStage(int character, int stage);
     void advanceOnlineChallenges();
     void addResult();
+    const char* difficulty() const;
     float base() const;
     void addTutorialOk(const engine::Vec2& position);
     void endTutorialStep();

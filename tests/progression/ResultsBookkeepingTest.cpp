@@ -64,6 +64,9 @@ struct ResultCase {
     std::vector<std::string> reports;
     bool ad;
     int completedStory;
+    // A results tutorial pending before the match (0: none), and whether this screen shows it.
+    int tutorialBefore = 0;
+    bool tutorialShown = false;
 };
 
 void PrintTo(const ResultCase& c, std::ostream* os) {
@@ -158,6 +161,9 @@ TEST_P(ResultsBookkeeping, Books) {
     game_->setCurrentLevelIndex(c.level);
     if (c.story > 0) game_->setHardModeStage(c.story, c.hardStage);
     if (c.challengingFriend) store()->setBoolForKey(kChallengingFriend, *c.challengingFriend);
+    if (c.tutorialBefore != 0) {
+        store()->setBoolForKey(c.tutorialBefore == TUTORIAL_SP_4 ? "sp_tut4" : "mp_tut2", true);
+    }
     spendLives(VGame::kLifeSlots - c.livesBefore);
     host_.clear();
 
@@ -176,6 +182,7 @@ TEST_P(ResultsBookkeeping, Books) {
     EXPECT_EQ(hostCalls("showFullscreenAd"),
               c.ad ? std::vector<std::string>{"PUZZLE_COMPLETE"} : std::vector<std::string>{});
     EXPECT_EQ(screen->getCompletedStory(), c.completedStory);
+    EXPECT_EQ(screen->isTutorialPending(), c.tutorialShown);
     EXPECT_FALSE(store()->getBoolForKey(
         c.gameType == kSinglePlayer ? keys::SP_STARTED : keys::MP_STARTED, true));
 }
@@ -198,18 +205,20 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // name, type, won, score, challenging_friend, story, stage, hard, special,
         // level, hard stage, lives -> wins, losses, lives, level, hard stage, reports, ad, story
+        // [, results tutorial pending before -> shown]
         ResultCase{"FrontierStageWon", kSinglePlayer, true, 20, {}, 1, 2, false, {},
                    2, 1, 5, 0, 0, 5, 3, 1,
                    then({"general:funnel:Duzo-2", "general:Stage Complete"}, kWonStage), false, -1},
         ResultCase{"ReplayedStageWon", kSinglePlayer, true, 20, {}, 1, 1, false, {},
                    5, 1, 5, 0, 0, 5, 5, 1,
-                   then({"general:funnel:Duzo-1", "general:Stage Complete"}, kWonStage), true, -1},
+                   then({"general:funnel:Duzo-1", "general:Stage Complete"}, kWonStage), true, -1,
+                   TUTORIAL_SP_4, true},
         // The level is read after it moved: winning stage 3 the first time asks for the ad.
         ResultCase{"ThirdStageWonAsksForTheAd", kSinglePlayer, true, 20, {}, 1, 3, false, {},
                    3, 1, 5, 0, 0, 5, 4, 1,
                    then({"general:funnel:Duzo-3", "general:Stage Complete"}, kWonStage), true, -1},
         ResultCase{"StageLost", kSinglePlayer, false, 12, {}, 1, 2, false, {},
-                   2, 1, 5, 0, 0, 4, 2, 1, kLostStage, false, -1},
+                   2, 1, 5, 0, 0, 4, 2, 1, kLostStage, false, -1, TUTORIAL_MP_2, false},
         ResultCase{"StageLostPastLevelThree", kSinglePlayer, false, -1, {}, 2, 2, false, {},
                    10, 1, 5, 0, 0, 4, 10, 1, kLostStage, true, -1},
         ResultCase{"LastLifeLost", kSinglePlayer, false, 12, {}, 1, 2, false, {},
@@ -250,9 +259,9 @@ INSTANTIATE_TEST_SUITE_P(
         ResultCase{"SpecialMatchLost", kSinglePlayer, false, 10, {}, 0, 0, false, 18,
                    2, 1, 5, 0, 0, 4, 2, 1, {}, false, -1},
         ResultCase{"QuickMatchWon", kQuickMatch, true, 20, {}, 0, 0, false, {},
-                   5, 1, 5, 1, 0, 5, 5, 1, kOnline, false, -1},
+                   5, 1, 5, 1, 0, 5, 5, 1, kOnline, false, -1, TUTORIAL_SP_4, false},
         ResultCase{"QuickMatchLost", kQuickMatch, false, 10, {}, 0, 0, false, {},
-                   5, 1, 5, 0, 1, 4, 5, 1, kOnline, false, -1},
+                   5, 1, 5, 0, 1, 4, 5, 1, kOnline, false, -1, TUTORIAL_MP_2, true},
         ResultCase{"QuickMatchDisconnected", kQuickMatch, false, -1, {}, 0, 0, false, {},
                    5, 1, 5, 0, 1, 4, 5, 1, kOnline, false, -1},
         // Quitting counts as two losses and still takes one life.
