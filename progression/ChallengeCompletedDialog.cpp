@@ -8,8 +8,8 @@
 #include "core/JsonText.h"
 #include "core/VGame.h"
 #include "core/VLabel.h"
-#include "engine/NineSliceSprite.h"
-#include "engine/Sprite.h"
+#include "engine/ui/NineSliceSprite.h"
+#include "engine/ui/Sprite.h"
 #include "progression/ChallengeDefinition.h"
 #include "progression/DailyChallenge.h"
 

@@ -7,8 +7,8 @@
 #include "bridge/PlatformBridge.h"
 #include "core/EventNames.h"
 #include "core/VGame.h"
-#include "engine/FileUtils.h"
-#include "engine/UserDefault.h"
+#include "engine/storage/FileUtils.h"
+#include "engine/storage/UserDefault.h"
 #include "progression/ChallengeRandom.h"
 
 namespace {

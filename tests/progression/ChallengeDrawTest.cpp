@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Random.h"
+#include "engine/base/Random.h"
 #include "progression/ChallengeRandom.h"
 #include "progression/DailyChallenge.h"
 #include "tests/progression/ProgressionFixture.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/EventNames.h"
-#include "engine/FileUtils.h"
+#include "engine/storage/FileUtils.h"
 #include "progression/ChallengeRandom.h"
 #include "progression/DailyChallenge.h"
 #include "tests/progression/ProgressionFixture.h"

@@ -11,7 +11,7 @@
 
 #include "core/EventNames.h"
 #include "core/VGame.h"
-#include "engine/UserDefault.h"
+#include "engine/storage/UserDefault.h"
 #include "host/RecordingHost.h"
 #include "match/WordHelper.h"
 #include "progression/DailyChallenge.h"
