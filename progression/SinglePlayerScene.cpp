@@ -305,9 +305,10 @@ void SinglePlayerScene::addListItem(int index, const std::string& id, const std:
         toggle->setPosition(kHardSwitchPosition);
         row->addChild(toggle);
         rows_.add(toggle);
-        engine::Sprite* badge = engine::Sprite::createWithSpriteFrameName(
-            game_->getHardModeStage(index + 1) == VGame::kAllStagesDone ? kHardWon : kHardOpen);
-        badge->setName("badge");
+        const char* badgePicture =
+            game_->getHardModeStage(index + 1) == VGame::kAllStagesDone ? kHardWon : kHardOpen;
+        engine::Sprite* badge = engine::Sprite::createWithSpriteFrameName(badgePicture);
+        badge->setName(badgePicture);
         badge->setPosition(kTextX + titleLabel->getContentSize().width + kBadgeGap, kTitleY);
         row->addChild(badge);
     }

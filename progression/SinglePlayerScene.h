@@ -31,10 +31,11 @@ class Sprite;
 
 class SinglePlayerScene : public VLayer {
 public:
-    static constexpr int kCloseTag = 1;
-    static constexpr int kInviteTag = 2;
-    static constexpr int kLivesTag = 3;
-    static constexpr int kTutorialOkTag = 4;
+    // Apart from the rows' tags, which are story or stage numbers.
+    static constexpr int kCloseTag = 101;
+    static constexpr int kInviteTag = 102;
+    static constexpr int kLivesTag = 103;
+    static constexpr int kTutorialOkTag = 104;
     static constexpr int kTitleTag = 47;
     static constexpr int kRowHeight = 206;
     static constexpr const char* kStoryFile = "stories.json";

@@ -180,6 +180,7 @@ void StoryScene::addProgressDots() {
     const float y = visibleHeight_ - (game_->isHD() ? kDotsDropHD : kDotsDrop) - extraHeaderHeight_;
     if (hardMode_) {
         engine::Sprite* indicator = engine::Sprite::createWithSpriteFrameName(kHardIndicator);
+        indicator->setName(kHardIndicator);
         indicator->setPosition(kHardIndicatorX, y);
         addChild(indicator);
     }
@@ -187,6 +188,7 @@ void StoryScene::addProgressDots() {
         const float x = kFirstDotX + kDotSpacing * (k - 1);
         if (k < VGame::kStagesPerStory && k < currentStage_) {
             engine::Sprite* line = engine::Sprite::createWithSpriteFrameName(kRedLine);
+            line->setName(kRedLine);
             line->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE_LEFT);
             line->setPosition(x, y);
             addChild(line);
@@ -195,10 +197,10 @@ void StoryScene::addProgressDots() {
     for (int k = 1; k <= VGame::kStagesPerStory; ++k) {
         const float x = kFirstDotX + kDotSpacing * (k - 1);
         const bool current = k == currentStage_;
-        engine::Sprite* dot = engine::Sprite::createWithSpriteFrameName(
-            current ? kCurrentDot : (k < currentStage_ ? kWonDot : kOpenDot));
+        const char* picture = current ? kCurrentDot : (k < currentStage_ ? kWonDot : kOpenDot);
+        engine::Sprite* dot = engine::Sprite::createWithSpriteFrameName(picture);
         dot->setPosition(x, y);
-        dot->setName("dot_" + std::to_string(k));
+        dot->setName(picture);
         addChild(dot);
         VLabel* number =
             VLabel::create(std::to_string(k), current ? kCurrentDotTextSize : kDotTextSize, false);
@@ -276,6 +278,7 @@ void StoryScene::addListItem(int index, const std::string& title, const std::str
         badge = won ? kHardWon : kHardOpen;
         if (!won) {
             engine::Sprite* hard = engine::Sprite::createWithSpriteFrameName(kHardPicture);
+            hard->setName(kHardPicture);
             hard->setScale(kHardPictureScale);
             hard->setPosition(kIconX, kHardPictureY);
             row->addChild(hard);
@@ -285,7 +288,7 @@ void StoryScene::addListItem(int index, const std::string& title, const std::str
     }
     if (badge) {
         engine::Sprite* mark = engine::Sprite::createWithSpriteFrameName(badge);
-        mark->setName("badge");
+        mark->setName(badge);
         mark->setPosition(kTextX + titleLabel->getContentSize().width + kBadgeGap, kTitleY);
         row->addChild(mark);
     }

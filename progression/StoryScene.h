@@ -27,9 +27,10 @@ class Sprite;
 
 class StoryScene : public VLayer {
 public:
-    static constexpr int kCloseTag = 1;
-    static constexpr int kInviteTag = 2;
-    static constexpr int kLivesTag = 3;
+    // Apart from the rows' tags, which are story or stage numbers.
+    static constexpr int kCloseTag = 101;
+    static constexpr int kInviteTag = 102;
+    static constexpr int kLivesTag = 103;
     static constexpr int kRowHeight = 206;
     static constexpr const char* kHeaderPicture = "story-header.png";
     static constexpr const char* kPulseName = "current_stage";

@@ -29,9 +29,10 @@ protected:
 
     LivesDialog* open(Kind kind) {
         engine::LayerColor* overlay = screen<VLayer>()->getOverlay();
-        LivesDialog* dialog = kind == Kind::CURRENT
-                                  ? static_cast<LivesDialog*>(CurrentLivesDialog::createDialog(overlay))
-                                  : OutOfLivesDialog::createDialog(overlay);
+        LivesDialog* dialog =
+            kind == Kind::CURRENT
+                ? static_cast<LivesDialog*>(CurrentLivesDialog::createDialog(overlay))
+                : OutOfLivesDialog::createDialog(overlay);
         EXPECT_NE(dialog, nullptr);
         dialog->show();
         harness_->advance(0.3f);
@@ -70,7 +71,8 @@ struct RefreshCase {
     const char* countdown;  // nullptr: not checked
 };
 
-class LivesDialogRefresh : public LivesDialogs, public ::testing::WithParamInterface<RefreshCase> {};
+class LivesDialogRefresh : public LivesDialogs,
+                           public ::testing::WithParamInterface<RefreshCase> {};
 
 TEST_P(LivesDialogRefresh, FreesAndClosesAsTheSlotsSay) {
     const RefreshCase& c = GetParam();
@@ -92,33 +94,80 @@ constexpr int kLongPeriod = 7200;
 // The dialogs are built at the fixture's clock; the checks come 0.3 s later, which is still
 // the same second of the lives clock.
 const RefreshCase kRefreshCases[] = {
-    {"AllLivesThereClosesCurrent", Kind::CURRENT, kPeriod, {kFree, kFree, kFree, kFree, kFree},
-     false, {kFree, kFree, kFree, kFree, kFree}, nullptr},
+    {"AllLivesThereClosesCurrent",
+     Kind::CURRENT,
+     kPeriod,
+     {kFree, kFree, kFree, kFree, kFree},
+     false,
+     {kFree, kFree, kFree, kFree, kFree},
+     nullptr},
     // A long life period from the remote configuration: a life just lost is nearly two hours
     // away, and that is no clock trouble.
-    {"LongPeriodGivesNoFreeLifeCurrent", Kind::CURRENT, kLongPeriod,
-     {kFree, kFree, kFree, kFree, kLongPeriod - 10}, true,
-     {kFree, kFree, kFree, kFree, kLongPeriod - 10}, "119m 50s"},
-    {"LongPeriodGivesNoFreeLifeOutOfLives", Kind::OUT_OF_LIVES, kLongPeriod,
-     {kLongPeriod - 10, 2 * kLongPeriod, 3 * kLongPeriod, 4 * kLongPeriod, 5 * kLongPeriod}, true,
+    {"LongPeriodGivesNoFreeLifeCurrent",
+     Kind::CURRENT,
+     kLongPeriod,
+     {kFree, kFree, kFree, kFree, kLongPeriod - 10},
+     true,
+     {kFree, kFree, kFree, kFree, kLongPeriod - 10},
+     "119m 50s"},
+    {"LongPeriodGivesNoFreeLifeOutOfLives",
+     Kind::OUT_OF_LIVES,
+     kLongPeriod,
+     {kLongPeriod - 10, 2 * kLongPeriod, 3 * kLongPeriod, 4 * kLongPeriod, 5 * kLongPeriod},
+     true,
      {kLongPeriod - 10, 2 * kLongPeriod, 3 * kLongPeriod, 4 * kLongPeriod, 5 * kLongPeriod},
      "119m 50s"},
     // With the usual period a life two hours away means the device clock was set back.
-    {"ClockSetBackFreesAllCurrent", Kind::CURRENT, kPeriod, {kFree, kFree, kFree, 7000, 7600},
-     false, {kFree, kFree, kFree, kFree, kFree}, nullptr},
-    {"ClockSetBackFreesAllOutOfLives", Kind::OUT_OF_LIVES, kPeriod,
-     {7000, 7600, 8200, 8800, 9400}, false, {kFree, kFree, kFree, kFree, kFree}, "116m 40s"},
-    {"HundredMinutesIsNoTrouble", Kind::CURRENT, kPeriod, {kFree, kFree, kFree, kFree, 6059},
-     true, {kFree, kFree, kFree, kFree, 6059}, "100m 59s"},
+    {"ClockSetBackFreesAllCurrent",
+     Kind::CURRENT,
+     kPeriod,
+     {kFree, kFree, kFree, 7000, 7600},
+     false,
+     {kFree, kFree, kFree, kFree, kFree},
+     nullptr},
+    {"ClockSetBackFreesAllOutOfLives",
+     Kind::OUT_OF_LIVES,
+     kPeriod,
+     {7000, 7600, 8200, 8800, 9400},
+     false,
+     {kFree, kFree, kFree, kFree, kFree},
+     "116m 40s"},
+    {"HundredMinutesIsNoTrouble",
+     Kind::CURRENT,
+     kPeriod,
+     {kFree, kFree, kFree, kFree, 6059},
+     true,
+     {kFree, kFree, kFree, kFree, 6059},
+     "100m 59s"},
     // A life long overdue is freed at once; the one still on its way keeps its time.
-    {"OverdueLifeFreedOthersKeepTheirTime", Kind::CURRENT, kPeriod,
-     {kFree, kFree, kFree, -120, 300}, true, {kFree, kFree, kFree, kFree, 300}, "5m 0s"},
-    {"LifeJustDueWaitsForTheCheck", Kind::CURRENT, kPeriod, {kFree, kFree, kFree, -5, 300}, true,
-     {kFree, kFree, kFree, -5, 300}, "0m -5s"},
-    {"LifeThereClosesOutOfLives", Kind::OUT_OF_LIVES, kPeriod, {kFree, 100, 200, 300, 400},
-     false, {kFree, 100, 200, 300, 400}, nullptr},
-    {"LifeDueClosesOutOfLives", Kind::OUT_OF_LIVES, kPeriod, {0, 100, 200, 300, 400}, false,
-     {0, 100, 200, 300, 400}, nullptr},
+    {"OverdueLifeFreedOthersKeepTheirTime",
+     Kind::CURRENT,
+     kPeriod,
+     {kFree, kFree, kFree, -120, 300},
+     true,
+     {kFree, kFree, kFree, kFree, 300},
+     "5m 0s"},
+    {"LifeJustDueWaitsForTheCheck",
+     Kind::CURRENT,
+     kPeriod,
+     {kFree, kFree, kFree, -5, 300},
+     true,
+     {kFree, kFree, kFree, -5, 300},
+     "0m -5s"},
+    {"LifeThereClosesOutOfLives",
+     Kind::OUT_OF_LIVES,
+     kPeriod,
+     {kFree, 100, 200, 300, 400},
+     false,
+     {kFree, 100, 200, 300, 400},
+     nullptr},
+    {"LifeDueClosesOutOfLives",
+     Kind::OUT_OF_LIVES,
+     kPeriod,
+     {0, 100, 200, 300, 400},
+     false,
+     {0, 100, 200, 300, 400},
+     nullptr},
 };
 
 INSTANTIATE_TEST_SUITE_P(Slots, LivesDialogRefresh, ::testing::ValuesIn(kRefreshCases),

@@ -62,8 +62,8 @@ protected:
         harness_->recordEvents(events::QMT_CUSTOM_EVENT);
         game_ = VGame::getInstance();
         game_->init(0, 1, 1.0f, true);
-        for (TUTORIAL_MODE mode : {TUTORIAL_SP_1, TUTORIAL_SP_2, TUTORIAL_SP_4, TUTORIAL_SP_5,
-                                   TUTORIAL_SP_6}) {
+        for (TUTORIAL_MODE mode :
+             {TUTORIAL_SP_1, TUTORIAL_SP_2, TUTORIAL_SP_4, TUTORIAL_SP_5, TUTORIAL_SP_6}) {
             game_->setTutorialComplete(mode);
         }
     }
