@@ -51,6 +51,7 @@ public:
     int getCurrentStage() const { return currentStage_; }
     bool isTutorialOn() const { return tutorial_; }
     engine::ScrollView* getScrollView() const { return scroll_; }
+    engine::Sprite* getHeader() const { return header_; }
     // The row of a stage (1-based), nullptr when the list has none.
     engine::Node* getRow(int stage) const;
     // The match parameter map a tap on the stage starts; empty when the stage file lacks it.
