@@ -6,9 +6,9 @@
 #include "progression/LevelLockedDialog.h"
 #include "progression/LivesCountdown.h"
 #include "progression/OutOfLivesDialog.h"
-#include "tests/progression/ProgressionFixture.h"
+#include "tests/progression/StoryRoadFixture.h"
 
-namespace progressiontest {
+namespace storyroadtest {
 namespace {
 
 class PlainScreen : public VLayer {
@@ -18,10 +18,10 @@ public:
 
 enum class Kind { CURRENT, OUT_OF_LIVES };
 
-class LivesDialogs : public ProgressionFixture {
+class LivesDialogs : public StoryRoadFixture {
 protected:
     void SetUp() override {
-        ProgressionFixture::SetUp();
+        StoryRoadFixture::SetUp();
         engine::Scene* scene = engine::Scene::create();
         scene->addChild(PlainScreen::create());
         run(scene);
@@ -296,4 +296,4 @@ TEST_F(LivesDialogs, LockedNoticeClosesOnlyByItsButtonOrTheBackKey) {
 }
 
 }  // namespace
-}  // namespace progressiontest
+}  // namespace storyroadtest

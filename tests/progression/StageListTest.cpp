@@ -10,9 +10,9 @@
 #include "progression/SinglePlayerScene.h"
 #include "progression/StoryScene.h"
 #include "rapidjson/document.h"
-#include "tests/progression/ProgressionFixture.h"
+#include "tests/progression/StoryRoadFixture.h"
 
-namespace progressiontest {
+namespace storyroadtest {
 namespace {
 
 using engine::Value;
@@ -20,7 +20,7 @@ using engine::ValueMap;
 
 constexpr int kStages = VGame::kStagesPerStory;
 
-class StageList : public ProgressionFixture {
+class StageList : public StoryRoadFixture {
 protected:
     StoryScene* enter(int story, const std::string& name = "Rozizedoru") {
         run(StoryScene::createScene(story, name));
@@ -236,4 +236,4 @@ TEST_F(StageList, MissingStageFileLeavesTheListEmpty) {
 }
 
 }  // namespace
-}  // namespace progressiontest
+}  // namespace storyroadtest

@@ -7,14 +7,14 @@
 #include "progression/LevelLockedDialog.h"
 #include "progression/SinglePlayerScene.h"
 #include "progression/StoryScene.h"
-#include "tests/progression/ProgressionFixture.h"
+#include "tests/progression/StoryRoadFixture.h"
 
-namespace progressiontest {
+namespace storyroadtest {
 namespace {
 
 constexpr int kStories = 9;
 
-class StoryList : public ProgressionFixture {
+class StoryList : public StoryRoadFixture {
 protected:
     SinglePlayerScene* enter(bool animate = false, int unlockIndex = -1) {
         run(SinglePlayerScene::createScene(animate, unlockIndex));
@@ -247,4 +247,4 @@ TEST_F(StoryList, EntranceAnimationBringsTheHeaderIntoPlace) {
 }
 
 }  // namespace
-}  // namespace progressiontest
+}  // namespace storyroadtest

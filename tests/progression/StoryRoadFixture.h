@@ -30,14 +30,14 @@
 #include "tests/core/GameFixture.h"
 #include "tests/harness/Harness.h"
 
-namespace progressiontest {
+namespace storyroadtest {
 
 // A slot as seen from now: nullopt = available, otherwise seconds until it returns.
 using Slot = std::optional<std::int64_t>;
 using Slots = std::array<Slot, VGame::kLifeSlots>;
 constexpr Slot kFree = std::nullopt;
 
-class ProgressionFixture : public ::testing::Test {
+class StoryRoadFixture : public ::testing::Test {
 protected:
     // Asset folders of this folder's fixtures, searched before the game's own.
     static std::string fixtureAssets(const std::string& folder) {
@@ -141,4 +141,4 @@ protected:
     VGame* game_ = nullptr;
 };
 
-}  // namespace progressiontest
+}  // namespace storyroadtest
