@@ -16,12 +16,15 @@
 #include "engine/ScrollView.h"
 #include "engine/Sprite.h"
 #include "engine/TextureCache.h"
+#include "engine/UserDefault.h"
+#include "frontend/RateAppDialog.h"
 #include "match/GameScene.h"
 #include "progression/CurrentLivesDialog.h"
 #include "progression/LivesHearts.h"
 #include "progression/OutOfLivesDialog.h"
 #include "progression/SinglePlayerScene.h"
 #include "progression/StoryFiles.h"
+#include "social/LoginDialog.h"
 
 namespace {
 
@@ -109,6 +112,16 @@ constexpr float kTutorialScale = 0.5f;
 
 constexpr float kHeartsInterval = 1.0f;
 
+// The one-time prompts.
+constexpr float kPromptDelay = 1.0f;
+constexpr int kLoginPromptStory = 1;
+constexpr int kLoginPromptStage = 7;
+constexpr int kGuest = 0;
+constexpr int kFirstRateStory = 2;
+constexpr int kLastRateStory = 3;
+constexpr int kRatePromptStage = 5;
+constexpr int kRatePrompts = 2;
+
 float contentScale() {
     return engine::Director::getInstance()->getContentScaleFactor();
 }
@@ -161,7 +174,38 @@ bool StoryScene::setUp() {
     }
     addProgressDots();
     populateScrollView();
+    schedulePrompt();
     return true;
+}
+
+void StoryScene::schedulePrompt() {
+    auto* store = engine::UserDefault::getInstance();
+    if (story_ == kLoginPromptStory && currentStage_ == kLoginPromptStage &&
+        game_->getUserType("") == kGuest && !store->getBoolForKey(kLoginShownKey, false)) {
+        scheduleOnce(
+            [this](float) {
+                engine::UserDefault::getInstance()->setBoolForKey(kLoginShownKey, true);
+                game_->scheduleUserDefaultFlush();
+                if (auto* dialog = LoginDialog::createDialog(overlay_, true)) dialog->show();
+            },
+            kPromptDelay, kLoginPromptKey);
+    } else if (story_ >= kFirstRateStory && story_ <= kLastRateStory &&
+               currentStage_ == kRatePromptStage) {
+        showRateAppDialog();
+    }
+}
+
+void StoryScene::showRateAppDialog() {
+    scheduleOnce(
+        [this](float) {
+            auto* store = engine::UserDefault::getInstance();
+            const int shown = store->getIntegerForKey(kRateCountKey, 0);
+            if (shown >= kRatePrompts) return;
+            store->setIntegerForKey(kRateCountKey, shown + 1);
+            game_->scheduleUserDefaultFlush();
+            if (auto* dialog = RateAppDialog::createDialog(overlay_)) dialog->show();
+        },
+        kPromptDelay, kRatePromptKey);
 }
 
 void StoryScene::onEnter() {

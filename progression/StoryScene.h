@@ -2,7 +2,9 @@
 // on the story list): the stages of the story's stage file with a row of progress dots in the
 // header, the five life hearts, a back button to the story list and an invite button. Tapping a
 // playable stage builds the stage's match parameter map and opens the match screen, or, with no
-// life left, the out-of-lives dialog. On the first run it points at stage 1.
+// life left, the out-of-lives dialog. On the first run it points at stage 1. Two prompts come a
+// second after entry: the login prompt once for a guest near the end of the first story, and the
+// rate-the-app prompt at most twice in the second and third stories.
 //
 // Promises: hard mode, the current stage and the rows are fixed at creation. A story shows at
 // most eight stages, the stages its progress counts. A stage whose definition is gone from the
@@ -35,6 +37,10 @@ public:
     static constexpr const char* kHeaderPicture = "story-header.png";
     static constexpr const char* kPulseName = "current_stage";
     static constexpr const char* kHeartsTimerKey = "StoryScene.updateHearts";
+    static constexpr const char* kLoginPromptKey = "FBConnectDialog";
+    static constexpr const char* kRatePromptKey = "RateAppDialog";
+    static constexpr const char* kLoginShownKey = "story-fb-shown";
+    static constexpr const char* kRateCountKey = "rate_count";
 
     // story: the story number (1-based); characterName: the story's title, the opponent's name.
     static engine::Scene* createScene(int character, const std::string& characterName);
@@ -62,6 +68,7 @@ public:
                      const std::string& icon, float contentHeight);
     void updateHearts(float);
     void handleTutorial();
+    void showRateAppDialog();
 
 private:
     StoryScene() = default;
@@ -71,6 +78,8 @@ private:
     rapidjson::Document readStages() const;
     void addProgressDots();
     void onStageTap(int stage);
+    // At most one of the one-time prompts, a second after entry.
+    void schedulePrompt();
 
     int story_ = 0;
     std::string name_;

@@ -3,13 +3,16 @@
 #include "core/MatchKeys.h"
 #include "engine/FileUtils.h"
 #include "engine/Label.h"
+#include "engine/NineSliceSprite.h"
 #include "engine/ProgressBar.h"
 #include "engine/ScrollView.h"
+#include "frontend/RateAppDialog.h"
 #include "progression/CurrentLivesDialog.h"
 #include "progression/OutOfLivesDialog.h"
 #include "progression/SinglePlayerScene.h"
 #include "progression/StoryScene.h"
 #include "rapidjson/document.h"
+#include "social/LoginDialog.h"
 #include "tests/progression/StoryRoadFixture.h"
 
 namespace storyroadtest {
@@ -233,6 +236,57 @@ TEST_F(StageList, MissingStageFileLeavesTheListEmpty) {
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->getRow(1), nullptr);
     EXPECT_TRUE(list->stageMap(1).empty());
+}
+
+struct PromptCase {
+    const char* name;
+    int story;
+    int level;
+    const char* userId;
+    // Whether the login prompt, else the rate prompt, shows on entries one to three.
+    bool login;
+    std::vector<bool> shown;
+};
+
+class StagePrompts : public StageList, public ::testing::WithParamInterface<PromptCase> {};
+
+TEST_P(StagePrompts, ShowASecondAfterEntryAndOnlySoOften) {
+    const PromptCase& c = GetParam();
+    game_->setCurrentLevelIndex(c.level);
+    game_->getUserData()[keys::USER_ID] = engine::Value(c.userId);
+    for (std::size_t entry = 0; entry < c.shown.size(); ++entry) {
+        SCOPED_TRACE("entry " + std::to_string(entry + 1));
+        engine::Director::getInstance()->replaceScene(StoryScene::createScene(c.story, "Zodeva"));
+        ASSERT_NE(screenAfterFade<StoryScene>(), nullptr);
+        EXPECT_EQ(dialog<LoginDialog>(), nullptr);
+        EXPECT_EQ(dialog<RateAppDialog>(), nullptr);
+        harness_->advance(1.0f);
+        EXPECT_EQ(dialog<LoginDialog>() != nullptr, c.login && c.shown[entry]);
+        EXPECT_EQ(dialog<RateAppDialog>() != nullptr, !c.login && c.shown[entry]);
+    }
+}
+
+const PromptCase kPromptCases[] = {
+    {"GuestNearTheEndOfTheFirstStory", 1, 7, "", true, {true, false}},
+    {"LoggedInPlayerNeverGetsTheLoginPrompt", 1, 7, "fb1234", true, {false, false}},
+    {"SecondStoryFifthStage", 2, 13, "", false, {true, true, false}},
+    {"ThirdStoryFifthStage", 3, 21, "fb1234", false, {true, true, false}},
+    {"OtherStagesPromptNothing", 2, 12, "", false, {false}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Entries, StagePrompts, ::testing::ValuesIn(kPromptCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StageList, RatePromptAsksTheHostOnlyOnceHidden) {
+    game_->setCurrentLevelIndex(13);
+    enter(2);
+    harness_->advance(1.3f);
+    RateAppDialog* prompt = dialog<RateAppDialog>();
+    ASSERT_NE(prompt, nullptr);
+    harness_->tap(prompt->getBackground()->getChildByTag(RateAppDialog::kRateTag));
+    EXPECT_TRUE(host_.callsTo("rateApp").empty());
+    harness_->advance(0.3f);
+    EXPECT_EQ(host_.callsTo("rateApp").size(), 1u);
 }
 
 }  // namespace
