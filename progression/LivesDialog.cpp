@@ -69,9 +69,10 @@ void LivesDialog::onClick(engine::Node* node) {
     if (node->getTag() == dialogparts::kCloseTag) {
         hide();
     } else if (node->getTag() == kWatchVideoTag) {
+        // Only a video the host can play will be reported; none is asked for while an online
+        // match is on screen.
+        if (PCIsRewardVideoAvailable() && !VGame::MULTIPLAYER_ON) waitingForVideo_ = true;
         PCWatchRewardVideo(LivesCountdown::kVideoTrigger, LivesCountdown::kVideoPlacement);
-        // No video is asked for while an online match is on screen.
-        if (!VGame::MULTIPLAYER_ON) waitingForVideo_ = true;
     }
 }
 

@@ -7,9 +7,10 @@
 // Promises:
 // - A finished video whose trigger is the lives dialogs' gives one life back and closes the
 //   dialog, whichever lives dialog asked for it.
-// - While a video this dialog asked for has not been reported, the dialog does not close by
-//   itself, so a life that comes back during the video does not cost the player the reward. The
-//   close button and the back key still close it (and then the video gives nothing).
+// - While a video this dialog asked for (and the host had one to show) has not been reported, the
+//   dialog does not close by itself, so a life that comes back during the video does not cost the
+//   player the reward. The close button and the back key still close it (and then the video gives
+//   nothing).
 //
 // Thread rules: main thread only.
 #pragma once

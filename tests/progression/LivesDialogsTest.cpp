@@ -248,6 +248,7 @@ TEST_F(LivesDialogs, VideoFinishedAfterThePlayerClosedGivesNothing) {
 }
 
 TEST_F(LivesDialogs, LifeReturningDuringTheVideoKeepsTheRewardOwed) {
+    host_.rewardVideoAvailable = true;
     storeSlots({2, 600, 1200, 1800, 2400});
     LivesDialog* dialog = open(Kind::OUT_OF_LIVES);
     tapVideo(dialog);
@@ -259,6 +260,15 @@ TEST_F(LivesDialogs, LifeReturningDuringTheVideoKeepsTheRewardOwed) {
     videoWatched();
     EXPECT_FALSE(isOpen());
     EXPECT_EQ(game_->getNoOfLivesAvailable(), 2);
+}
+
+TEST_F(LivesDialogs, WithoutAVideoToShowTheDialogStillClosesByItself) {
+    storeSlots({2, 600, 1200, 1800, 2400});
+    LivesDialog* dialog = open(Kind::OUT_OF_LIVES);
+    tapVideo(dialog);
+    EXPECT_FALSE(dialog->isWaitingForVideo());
+    harness_->advance(4.5f);
+    EXPECT_FALSE(isOpen());
 }
 
 TEST_F(LivesDialogs, BackKeyAndCloseButtonClose) {
