@@ -1,8 +1,8 @@
 #include "frontend/RateAppDialog.h"
 
 #include "bridge/PlatformBridge.h"
-#include "engine/NineSliceSprite.h"
-#include "engine/Sprite.h"
+#include "engine/ui/NineSliceSprite.h"
+#include "engine/ui/Sprite.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "progression/CurrentLivesDialog.h"
 
 #include "core/VLabel.h"
-#include "engine/NineSliceSprite.h"
-#include "engine/Sprite.h"
+#include "engine/ui/NineSliceSprite.h"
+#include "engine/ui/Sprite.h"
 #include "progression/LivesCountdown.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <array>
 
 #include "core/VGame.h"
-#include "engine/ProgressBar.h"
-#include "engine/Ref.h"
+#include "engine/base/Ref.h"
+#include "engine/ui/ProgressBar.h"
 #include "progression/LivesDialog.h"
 
 class CurrentLivesDialog : public LivesDialog {

@@ -1,8 +1,8 @@
 #include "progression/LevelLockedDialog.h"
 
-#include "engine/NineSliceSprite.h"
-#include "engine/Sprite.h"
-#include "engine/TextureCache.h"
+#include "engine/ui/NineSliceSprite.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/TextureCache.h"
 #include "match/DialogParts.h"
 
 namespace {

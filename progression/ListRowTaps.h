@@ -13,7 +13,7 @@
 #include <functional>
 
 #include "core/ButtonList.h"
-#include "engine/Ref.h"
+#include "engine/base/Ref.h"
 
 namespace engine {
 class EventListenerTouchOneByOne;

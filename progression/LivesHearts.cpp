@@ -1,8 +1,8 @@
 #include "progression/LivesHearts.h"
 
 #include "core/VGame.h"
-#include "engine/ProgressBar.h"
-#include "engine/Sprite.h"
+#include "engine/ui/ProgressBar.h"
+#include "engine/ui/Sprite.h"
 
 namespace {
 

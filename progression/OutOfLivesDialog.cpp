@@ -5,12 +5,12 @@
 #include "core/EventNames.h"
 #include "core/VGame.h"
 #include "core/VLabel.h"
-#include "engine/Animate.h"
-#include "engine/Animation.h"
-#include "engine/NineSliceSprite.h"
-#include "engine/Sprite.h"
-#include "engine/SpriteFrame.h"
-#include "engine/TextureCache.h"
+#include "engine/ui/Animate.h"
+#include "engine/ui/Animation.h"
+#include "engine/ui/NineSliceSprite.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/SpriteFrame.h"
+#include "engine/ui/TextureCache.h"
 #include "progression/LivesCountdown.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "core/VLayer.h"
-#include "engine/Ref.h"
+#include "engine/base/Ref.h"
 #include "progression/ListRowTaps.h"
 
 namespace engine {

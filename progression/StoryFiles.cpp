@@ -1,7 +1,7 @@
 #include "progression/StoryFiles.h"
 
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
+#include "engine/storage/FileUtils.h"
 
 rapidjson::Document StoryFiles::readArray(const std::string& name) {
     rapidjson::Document list;

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "core/VLayer.h"
-#include "engine/Value.h"
+#include "engine/base/Value.h"
 #include "progression/ListRowTaps.h"
 #include "rapidjson/document.h"
 

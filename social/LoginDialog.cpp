@@ -4,8 +4,8 @@
 #include "core/EventNames.h"
 #include "core/VGame.h"
 #include "core/VLabel.h"
-#include "engine/NineSliceSprite.h"
-#include "engine/Sprite.h"
+#include "engine/ui/NineSliceSprite.h"
+#include "engine/ui/Sprite.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "core/VGame.h"
-#include "engine/Director.h"
-#include "engine/LayerColor.h"
-#include "engine/NineSliceSprite.h"
-#include "engine/Scene.h"
-#include "engine/Sprite.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/NineSliceSprite.h"
+#include "engine/ui/Sprite.h"
 #include "match/GameScene.h"
 #include "match/SPExitDialog.h"
 #include "progression/GameCompletedScene.h"

@@ -1,7 +1,7 @@
 // The lives dialogs on the fake clock: what each refresh shows and frees, when the dialogs close
 // by themselves, and the rewarded video that gives a life back.
 #include "bridge/PlatformBridge.h"
-#include "engine/NineSliceSprite.h"
+#include "engine/ui/NineSliceSprite.h"
 #include "progression/CurrentLivesDialog.h"
 #include "progression/LevelLockedDialog.h"
 #include "progression/LivesCountdown.h"

@@ -1,11 +1,11 @@
 // The stage list: which stages a story's progress opens, how each row shows it, the match
 // parameter map a stage tap starts with, and what a tap does with no life left.
 #include "core/MatchKeys.h"
-#include "engine/FileUtils.h"
-#include "engine/Label.h"
-#include "engine/NineSliceSprite.h"
-#include "engine/ProgressBar.h"
-#include "engine/ScrollView.h"
+#include "engine/storage/FileUtils.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/NineSliceSprite.h"
+#include "engine/ui/ProgressBar.h"
+#include "engine/ui/ScrollView.h"
 #include "frontend/RateAppDialog.h"
 #include "progression/CurrentLivesDialog.h"
 #include "progression/OutOfLivesDialog.h"

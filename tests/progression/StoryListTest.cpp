@@ -1,8 +1,8 @@
 // The story list: which stories the frontier unlocks and completes, where a tap on each kind of
 // row leads, the hard-mode switches, both tutorials, the lock that breaks, and the characters'
 // idle animations, also with a story file that is missing or too long.
-#include "engine/ScrollView.h"
-#include "engine/SkeletonNode.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/SkeletonNode.h"
 #include "frontend/HomeScene.h"
 #include "progression/LevelLockedDialog.h"
 #include "progression/SinglePlayerScene.h"
