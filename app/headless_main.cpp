@@ -3,12 +3,18 @@
 // player's side is typed through the keyboard by a scripted player, with touches dispatched as a
 // finger would make them; every turn and the result are printed.
 //
+// With --stages N it starts at the story list instead and plays N stages in a row the way a
+// player goes: the story of the frontier, its next stage, the match, the results screen and back
+// to the stage list; after each result it prints the lives left and the frontier.
+//
 //   wordchain-headless [--story N] [--stage N] [--seed N]
+//   wordchain-headless --stages N [--seed N]
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "app/play/MatchAutoPlayer.h"
+#include "app/play/StoryRoadPlayer.h"
 #include "app/start/GameStart.h"
 #include "core/AppDelegate.h"
 #include "core/VGame.h"
@@ -22,6 +28,7 @@
 #include "host/JNIHelper.h"
 #include "host/desktop/DesktopHost.h"
 #include "match/GameScene.h"
+#include "progression/SinglePlayerScene.h"
 
 namespace {
 
@@ -30,12 +37,15 @@ constexpr float kFrameHeight = 1920;
 constexpr int kStartUpFrames = 30;
 // Far more than any stage needs; a match still running then counts as a failure.
 constexpr long kMaxMatchFrames = 60L * 60 * 20;
+// The same for every stage of a story road, with its screens in between.
+constexpr long kMaxStageFrames = kMaxMatchFrames + 60L * 60;
 constexpr int kTouchId = 0;
 
 struct Options {
     int story = 1;
     int stage = 2;
     long seed = -1;
+    int stages = 0;
 };
 
 bool parse(int argc, char** argv, Options& options) {
@@ -48,11 +58,40 @@ bool parse(int argc, char** argv, Options& options) {
             options.stage = static_cast<int>(value);
         } else if (arg == "--seed") {
             options.seed = value;
+        } else if (arg == "--stages") {
+            if (value < 1) return false;
+            options.stages = static_cast<int>(value);
         } else {
             return false;
         }
     }
     return argc % 2 == 1;
+}
+
+void perform(const MatchAutoPlayer::Action& action) {
+    auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    if (action.kind == MatchAutoPlayer::Action::Kind::TAP) {
+        dispatcher->dispatchTouchBegan(kTouchId, action.point);
+        dispatcher->dispatchTouchEnded(kTouchId, action.point);
+    } else if (action.kind == MatchAutoPlayer::Action::Kind::BACK) {
+        dispatcher->dispatchKeyReleased(engine::KeyCode::KEY_BACK);
+    }
+}
+
+int playStoryRoad(const Options& options) {
+    auto* director = engine::Director::getInstance();
+    if (options.seed >= 0) engine::seedRandom(static_cast<std::uint32_t>(options.seed));
+    engine::Scene* list = SinglePlayerScene::createScene();
+    if (!list) return 1;
+    director->replaceScene(list);
+    StoryRoadPlayer road(stdout, {.stages = options.stages});
+    engine::SteppedPlatform platform;
+    engine::run(platform, {.frames = kMaxStageFrames * options.stages, .afterFrame = [&](long) {
+                               perform(road.next());
+                               return !road.isDone();
+                           }});
+    if (!road.isDone()) std::fprintf(stderr, "the story road did not end\n");
+    return road.isDone() && !road.hasFailed() ? 0 : 1;
 }
 
 int playMatch(const Options& options) {
@@ -69,7 +108,6 @@ int playMatch(const Options& options) {
     std::printf("story %d, stage %d\n", options.story, options.stage);
 
     MatchAutoPlayer player(stdout);
-    auto* dispatcher = director->getEventDispatcher();
     bool ended = false;
     engine::SteppedPlatform platform;
     engine::run(platform, {.frames = kMaxMatchFrames, .afterFrame = [&](long) {
@@ -78,13 +116,7 @@ int playMatch(const Options& options) {
                                GameScene* scene = MatchAutoPlayer::runningMatch();
                                if (!scene) return true;
                                player.logTurns(scene);
-                               const MatchAutoPlayer::Action action = player.next(scene);
-                               if (action.kind == MatchAutoPlayer::Action::Kind::TAP) {
-                                   dispatcher->dispatchTouchBegan(kTouchId, action.point);
-                                   dispatcher->dispatchTouchEnded(kTouchId, action.point);
-                               } else if (action.kind == MatchAutoPlayer::Action::Kind::BACK) {
-                                   dispatcher->dispatchKeyReleased(engine::KeyCode::KEY_BACK);
-                               }
+                               perform(player.next(scene));
                                return true;
                            }});
     if (ended) return 0;
@@ -97,7 +129,9 @@ int playMatch(const Options& options) {
 int main(int argc, char** argv) {
     Options options;
     if (!parse(argc, argv, options)) {
-        std::fprintf(stderr, "usage: wordchain-headless [--story N] [--stage N] [--seed N]\n");
+        std::fprintf(stderr,
+                     "usage: wordchain-headless [--story N] [--stage N] [--seed N]\n"
+                     "       wordchain-headless --stages N [--seed N]\n");
         return 2;
     }
     engine::FileUtils::setApplicationFolder(GameStart::kDataFolder);
@@ -112,7 +146,7 @@ int main(int argc, char** argv) {
     engine::Application::getInstance().launch();
     engine::SteppedPlatform platform;
     engine::run(platform, {.frames = kStartUpFrames});
-    const int status = playMatch(options);
+    const int status = options.stages > 0 ? playStoryRoad(options) : playMatch(options);
 
     VGame::destroyInstance();
     GameStart::shutdown();

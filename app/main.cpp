@@ -1,14 +1,18 @@
-// The desktop executable: starts the game and opens a story stage that a person plays with the
-// mouse; or shows a registered test scene in a window, or renders one to a PNG file without a
-// display.
+// The desktop executable: starts the game at the story list, where a person picks a story and
+// plays it stage after stage with the mouse; or opens one story stage at once (--story, --stage);
+// or shows a registered test scene in a window, or renders one to a PNG file without a display.
 //
-//   wordchain [--story N] [--stage N] [--window-size WxH] [--autoplay] [--shots DIR]
+//   wordchain [--window-size WxH] [--autoplay [--stages N]] [--shots DIR]
+//   wordchain --story N --stage N [--window-size WxH] [--autoplay] [--shots DIR]
 //   wordchain --scene NAME [--window-size WxH]
 //   wordchain --render-scene NAME --seconds S --out FILE.png [--window-size WxH]
 //
 // --autoplay lets the scripted player play the match by clicks pushed into SDL's event queue, as
 // a real mouse's clicks arrive, and ends the program with the results screen; --shots saves the
-// window's frame at the match's start, middle and end and of the results screen into DIR.
+// window's frame at the match's start, middle and end and of the results screen into DIR. From
+// the story list, --autoplay plays the story road by clicks instead: it quits the first match
+// (a life is spent), looks at the lives dialog, then plays N stages (1 unless --stages says)
+// through their results; --shots then saves each screen once it has settled.
 //
 // For the window test there is a scripted mode: --click X,Y clicks the left mouse button at that
 // window pixel after the first frames (through SDL's own event queue, as a real click arrives),
@@ -26,6 +30,7 @@
 #include <thread>
 
 #include "app/play/MatchAutoPlayer.h"
+#include "app/play/StoryRoadPlayer.h"
 #include "app/scenes/TestScenes.h"
 #include "app/start/GameStart.h"
 #include "core/AppDelegate.h"
@@ -42,6 +47,7 @@
 #include "host/JNIHelper.h"
 #include "host/desktop/DesktopHost.h"
 #include "match/GameScene.h"
+#include "progression/SinglePlayerScene.h"
 
 namespace {
 
@@ -78,6 +84,8 @@ struct Options {
     bool autoplay = false;
     std::string shots;
     bool sizeGiven = false;
+    bool stageGiven = false;
+    int stages = 1;
 };
 
 bool parse(int argc, char** argv, Options& o) {
@@ -114,8 +122,13 @@ bool parse(int argc, char** argv, Options& o) {
             o.hold = value;
         } else if (arg == "--story") {
             o.story = std::atoi(value.c_str());
+            o.stageGiven = true;
         } else if (arg == "--stage") {
             o.stage = std::atoi(value.c_str());
+            o.stageGiven = true;
+        } else if (arg == "--stages") {
+            o.stages = std::atoi(value.c_str());
+            if (o.stages < 1) return false;
         } else if (arg == "--shots") {
             o.shots = value;
         } else {
@@ -306,19 +319,77 @@ int playMatch(Options o) {
     return resultsFrames >= 0 || !o.autoplay ? 0 : 1;
 }
 
+void perform(engine::render::SdlWindow& window, const MatchAutoPlayer::Action& action) {
+    if (action.kind == MatchAutoPlayer::Action::Kind::TAP) {
+        const engine::Vec2 pixel = window.getBackend().designToPixel(action.point);
+        pushClick(window, static_cast<int>(pixel.x), static_cast<int>(pixel.y));
+    } else if (action.kind == MatchAutoPlayer::Action::Kind::BACK) {
+        pushBack(window);
+    }
+}
+
+int playStoryRoad(Options o) {
+    if (!o.sizeGiven) {
+        o.width = kMatchWidth;
+        o.height = kMatchHeight;
+    }
+    auto* files = engine::FileUtils::getInstance();
+    files->createDirectory(files->getWritablePath());
+    DesktopHost host(files->getWritablePath());
+    JNIHelper::setHost(&host);
+    engine::Director* director = engine::Director::getInstance();
+    director->setFrameSize(static_cast<float>(o.width), static_cast<float>(o.height));
+    GameStart::startEntry();
+    engine::Application::getInstance().launch();
+    auto window = engine::render::SdlWindow::open(AppDelegate::kWindowTitle, o.width, o.height,
+                                                  director->getWinSize());
+    if (!window) return 1;
+    window->getBackend().attach(director);
+    for (int frame = 0; frame < kStartUpFrames; ++frame) director->tick(kFrameSeconds);
+    engine::Scene* list = SinglePlayerScene::createScene();
+    if (!list) return 1;
+    director->replaceScene(list);
+
+    StoryRoadPlayer road(stdout, {.stages = o.stages, .leaveFirstMatch = true});
+    const Uint32 frameMs = static_cast<Uint32>(kFrameSeconds * 1000);
+    for (long frame = 0; o.frames < 0 || frame < o.frames; ++frame) {
+        const Uint32 started = SDL_GetTicks();
+        if (!window->pollEvents() || director->isEnded()) break;
+        director->tick(kFrameSeconds);
+        if (o.autoplay) {
+            perform(*window, road.next());
+            const std::string settled = road.settledScreen();
+            if (!settled.empty()) shoot(o, *window, settled.c_str());
+            if (road.isDone()) break;
+        }
+        const Uint32 spent = SDL_GetTicks() - started;
+        if (spent < frameMs) SDL_Delay(frameMs - spent);
+    }
+    window.reset();
+    VGame::destroyInstance();
+    GameStart::shutdown();
+    engine::Director::destroyInstance();
+    JNIHelper::setHost(nullptr);
+    SDL_Quit();
+    return !o.autoplay || (road.isDone() && !road.hasFailed()) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     Options options;
     if (!parse(argc, argv, options)) {
-        std::fprintf(stderr,
-                     "usage: wordchain [--story N] [--stage N] [--window-size WxH] [--autoplay] "
-                     "[--shots DIR]\n"
-                     "       wordchain --scene NAME [--window-size WxH]\n"
-                     "       wordchain --render-scene NAME --seconds S --out FILE.png "
-                     "[--window-size WxH]\n");
+        std::fprintf(
+            stderr,
+            "usage: wordchain [--window-size WxH] [--autoplay [--stages N]] [--shots DIR]\n"
+            "       wordchain --story N --stage N [--window-size WxH] [--autoplay] "
+            "[--shots DIR]\n"
+            "       wordchain --scene NAME [--window-size WxH]\n"
+            "       wordchain --render-scene NAME --seconds S --out FILE.png "
+            "[--window-size WxH]\n");
         return 2;
     }
     if (!options.renderScene.empty()) return renderToFile(options);
-    return options.scene.empty() ? playMatch(options) : showWindow(options);
+    if (!options.scene.empty()) return showWindow(options);
+    return options.stageGiven ? playMatch(options) : playStoryRoad(options);
 }

@@ -1,0 +1,39 @@
+// LoginDialog: asks a guest to log in before the multiplayer lobby (or the statistics screen).
+// For now the smallest working piece: the title, the logo, the reason, the log-in button (which
+// asks the host for the social login) and the guest button, and the waiting for the player's
+// restored record after a login; the privacy and licence links come with the account dialogs.
+//
+// Promises: once hidden it leads on only when the player went on as a guest or logged in (for the
+// lobby it posts "EVENT_SHOW_MP_SCENE"); closed, it leads nowhere. After a login it hides
+// 1.5 seconds after the last update of the player's data.
+//
+// Thread rules: main thread only.
+#pragma once
+
+#include <string>
+
+#include "core/VDialog.h"
+
+class LoginDialog : public VDialog {
+public:
+    static constexpr int kLoginTag = 1;
+    static constexpr int kGuestTag = 2;
+    static constexpr float kSettleDelay = 1.5f;
+    static constexpr const char* kSettleKey = "show-stats";
+
+    // forMultiplayer: leads on to the lobby (else to the statistics screen). A built,
+    // autoreleased dialog on the overlay, or nullptr; the caller shows it.
+    static LoginDialog* createDialog(engine::LayerColor* overlay, bool forMultiplayer);
+
+    void onClick(engine::Node* node) override;
+    void onNewCustomEvent(std::string name) override;
+    void onDialogDidHide() override;
+    void dismiss() override { hide(); }
+
+private:
+    LoginDialog() = default;
+    bool build(engine::LayerColor* overlay, bool forMultiplayer);
+
+    bool proceed_ = false;
+    bool forMultiplayer_ = false;
+};
