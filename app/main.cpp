@@ -333,6 +333,7 @@ int playStoryRoad(Options o) {
         o.width = kMatchWidth;
         o.height = kMatchHeight;
     }
+    engine::FileUtils::setApplicationFolder(GameStart::kDataFolder);
     auto* files = engine::FileUtils::getInstance();
     files->createDirectory(files->getWritablePath());
     DesktopHost host(files->getWritablePath());
@@ -345,26 +346,21 @@ int playStoryRoad(Options o) {
                                                   director->getWinSize());
     if (!window) return 1;
     window->getBackend().attach(director);
-    for (int frame = 0; frame < kStartUpFrames; ++frame) director->tick(kFrameSeconds);
+    engine::SteppedPlatform startUp;
+    engine::run(startUp, {.frames = kStartUpFrames});
     engine::Scene* list = SinglePlayerScene::createScene();
     if (!list) return 1;
     director->replaceScene(list);
 
     StoryRoadPlayer road(stdout, {.stages = o.stages, .leaveFirstMatch = true});
-    const Uint32 frameMs = static_cast<Uint32>(kFrameSeconds * 1000);
-    for (long frame = 0; o.frames < 0 || frame < o.frames; ++frame) {
-        const Uint32 started = SDL_GetTicks();
-        if (!window->pollEvents() || director->isEnded()) break;
-        director->tick(kFrameSeconds);
-        if (o.autoplay) {
-            perform(*window, road.next());
-            const std::string settled = road.settledScreen();
-            if (!settled.empty()) shoot(o, *window, settled.c_str());
-            if (road.isDone()) break;
-        }
-        const Uint32 spent = SDL_GetTicks() - started;
-        if (spent < frameMs) SDL_Delay(frameMs - spent);
-    }
+    engine::WindowPlatform platform(*window);
+    engine::run(platform, {.frames = o.frames, .afterFrame = [&](long) {
+                               if (!o.autoplay) return true;
+                               perform(*window, road.next());
+                               const std::string settled = road.settledScreen();
+                               if (!settled.empty()) shoot(o, *window, settled.c_str());
+                               return !road.isDone();
+                           }});
     window.reset();
     VGame::destroyInstance();
     GameStart::shutdown();
