@@ -52,6 +52,10 @@ INSTANTIATE_TEST_SUITE_P(
         WireCase{"other_token", drop("bad_token"), nullptr},
         WireCase{"wrong_secret", drop("auth_rate_limit"), nullptr},
         WireCase{"random_room", "", nullptr},
+        WireCase{"auth_timeout", drop("auth_timeout"),
+                 [](ServerSettings& s) { s.authTimeoutSeconds = 0.3; }},
+        WireCase{"connection_cap", drop("address_limit"),
+                 [](ServerSettings& s) { s.maxConnectionsPerAddress = 3; }},
         // A fast sender fills the reader's queue before the kernel's buffers are the limit.
         WireCase{"slow_reader", drop("queue_full"),
                  [](ServerSettings& s) {

@@ -234,6 +234,21 @@ async def case_wrong_secret():
     await closed_with(ws, 1008)
 
 
+async def case_auth_timeout():
+    ws = await connect()
+    await asyncio.sleep(1.0)  # past the test server's authentication limit
+    await closed_with(ws, 1008)
+
+
+async def case_connection_cap():
+    crowd = {"local_addr": ("127.0.0.3", 0)}
+    held = [await connect(**crowd) for _ in range(3)]
+    refused = await websockets.connect("ws://127.0.0.1:%d/" % PORT, ping_interval=None, **crowd)
+    await closed_with(refused, 1013)
+    for ws in held:
+        await ws.close()
+
+
 async def case_random_room():
     ws, token, client_id = await login()
     await ws.send(request("join_match", token, client_id, secrets.token_hex(16)))
