@@ -50,10 +50,11 @@ bool AddressLimits::takePushToken(const std::string& token) {
     std::lock_guard lock(mutex_);
     auto found = tokens_.find(token);
     if (found == tokens_.end())
-        found = tokens_
-                    .emplace(token, TokenBucket(settings_.pushesPerMinutePerToken / SECONDS_PER_MINUTE,
-                                                settings_.pushBurstPerToken))
-                    .first;
+        found =
+            tokens_
+                .emplace(token, TokenBucket(settings_.pushesPerMinutePerToken / SECONDS_PER_MINUTE,
+                                            settings_.pushBurstPerToken))
+                .first;
     return found->second.take();
 }
 
@@ -66,5 +67,6 @@ void AddressLimits::sweep() {
             entry.connections == 0 && entry.authFailures.full(now) && entry.requests.full(now);
         a = idle ? addresses_.erase(a) : std::next(a);
     }
-    for (auto t = tokens_.begin(); t != tokens_.end();) t = t->second.full(now) ? tokens_.erase(t) : std::next(t);
+    for (auto t = tokens_.begin(); t != tokens_.end();)
+        t = t->second.full(now) ? tokens_.erase(t) : std::next(t);
 }

@@ -48,8 +48,8 @@ bool decodeSegment(std::string_view segment, std::string& out) {
 
 }  // namespace
 
-HttpSession::HttpSession(boost::asio::ip::tcp::socket socket, std::string address,
-                         bool overLimit, ServerContext& context)
+HttpSession::HttpSession(boost::asio::ip::tcp::socket socket, std::string address, bool overLimit,
+                         ServerContext& context)
     : stream_(std::move(socket)),
       context_(context),
       address_(std::move(address)),
@@ -98,8 +98,8 @@ void HttpSession::handle(Request request) {
         } else {
             handedOver_ = true;
             stream_.expires_never();
-            auto session = std::make_shared<PlayerSession>(stream_.release_socket(), address_,
-                                                           context_);
+            auto session =
+                std::make_shared<PlayerSession>(stream_.release_socket(), address_, context_);
             session->start(std::move(request));
         }
         return;
@@ -156,12 +156,17 @@ HttpSession::Response HttpSession::push(const Request& request) {
         response.result(status);
         return response;
     };
-    if (!context_.limits.takeRequest(address_)) return refuse(http::status::too_many_requests, "address_rate");
+    if (!context_.limits.takeRequest(address_))
+        return refuse(http::status::too_many_requests, "address_rate");
     std::string token, payload;
-    if (!PushShape::check(request.body(), token, payload)) return refuse(http::status::bad_request, "shape");
-    if (!context_.store.knowsPushToken(token)) return refuse(http::status::forbidden, "unknown_token");
-    if (!context_.limits.takePushToken(token)) return refuse(http::status::too_many_requests, "token_rate");
-    if (!context_.push.enqueue(std::move(payload))) return refuse(http::status::service_unavailable, "queue_full");
+    if (!PushShape::check(request.body(), token, payload))
+        return refuse(http::status::bad_request, "shape");
+    if (!context_.store.knowsPushToken(token))
+        return refuse(http::status::forbidden, "unknown_token");
+    if (!context_.limits.takePushToken(token))
+        return refuse(http::status::too_many_requests, "token_rate");
+    if (!context_.push.enqueue(std::move(payload)))
+        return refuse(http::status::service_unavailable, "queue_full");
     context_.metrics.push(ServerMetrics::ACCEPTED);
     return response;
 }
@@ -199,8 +204,9 @@ void HttpSession::refuseUpgrade(Request request) {
     context_.metrics.drop(ServerMetrics::ADDRESS_LIMIT);
     ServerLog::write("limit", {{"limit", std::string("connections")}, {"address", address_}});
     auto ws = std::make_shared<websocket::stream<beast::tcp_stream>>(std::move(stream_));
-    beast::get_lowest_layer(*ws).expires_after(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-        std::chrono::duration<double>(context_.settings.closeGraceSeconds)));
+    beast::get_lowest_layer(*ws).expires_after(
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(context_.settings.closeGraceSeconds)));
     ws->async_accept(request, [ws](const error_code& ec) {
         if (ec) return;
         ws->async_close(websocket::close_reason(websocket::close_code::try_again_later,

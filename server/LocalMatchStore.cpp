@@ -3,7 +3,6 @@
 #include "server/RandomHex.h"
 #include "server/Replies.h"
 
-
 #include <cstdlib>
 
 namespace {
@@ -33,7 +32,8 @@ LocalMatchStore::LocalMatchStore(boost::asio::io_context& context, const ServerS
 void LocalMatchStore::start() {
     std::lock_guard lock(mutex_);
     stopped_ = false;
-    nextTokenPrune_ = Clock::now() + std::chrono::duration_cast<Clock::duration>(TOKEN_PRUNE_INTERVAL);
+    nextTokenPrune_ =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(TOKEN_PRUNE_INTERVAL);
     arm();
 }
 
@@ -60,7 +60,8 @@ void LocalMatchStore::bind(const std::string& clientId,
         auto& bound = clients_[clientId];
         if (bound != channel) replaced = std::move(bound);
         bound = channel;
-        if (!pushToken.empty() && (pushTokens_.size() < MAX_PUSH_TOKENS || pushTokens_.count(pushToken)))
+        if (!pushToken.empty() &&
+            (pushTokens_.size() < MAX_PUSH_TOKENS || pushTokens_.count(pushToken)))
             pushTokens_[pushToken] =
                 Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                    Seconds(settings_.pushTokenDays * SECONDS_PER_DAY));
@@ -183,8 +184,8 @@ void LocalMatchStore::sweep() {
     std::lock_guard lock(mutex_);
     if (stopped_) return;
     const auto now = Clock::now();
-    const auto waitLimit = std::chrono::duration_cast<Clock::duration>(
-        Seconds(settings_.quickMatchExpirySeconds));
+    const auto waitLimit =
+        std::chrono::duration_cast<Clock::duration>(Seconds(settings_.quickMatchExpirySeconds));
     while (!waiting_.empty() && waiting_.front().since + waitLimit <= now) {
         waiting_.front().player.channel->roomEnded(replies::ROOM_EXPIRED);
         waiting_.pop_front();

@@ -9,8 +9,8 @@
 #include <chrono>
 
 namespace net = boost::asio;
-using net::ip::tcp;
 using boost::system::error_code;
+using net::ip::tcp;
 
 namespace {
 
@@ -19,9 +19,12 @@ constexpr std::chrono::seconds DRAIN_LIMIT{3};
 
 const char* sourceName(ServerSecret::Source source) {
     switch (source) {
-        case ServerSecret::Source::SETTING: return "setting";
-        case ServerSecret::Source::FILE: return "file";
-        case ServerSecret::Source::GENERATED: return "generated";
+        case ServerSecret::Source::SETTING:
+            return "setting";
+        case ServerSecret::Source::FILE:
+            return "file";
+        case ServerSecret::Source::GENERATED:
+            return "generated";
     }
     return "";
 }

@@ -5,11 +5,11 @@
 #include "server/ServerContext.h"
 #include "server/ServerLog.h"
 
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 #include <boost/asio/post.hpp>
 #include <boost/beast/core/buffers_to_string.hpp>
 #include <boost/beast/websocket.hpp>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 namespace websocket = boost::beast::websocket;
 using boost::system::error_code;
@@ -34,9 +34,12 @@ int nestingDepth(const std::string& text) {
     bool inString = false, escaped = false;
     for (char c : text) {
         if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
         } else if (c == '"') {
             inString = true;
         } else if (c == '{' || c == '[') {
@@ -140,8 +143,8 @@ void PlayerSession::start(Request request) {
         self->pingTimer_.async_wait([self](const error_code& ec) {
             if (ec || self->phase_ == Phase::AUTHENTICATED || self->closing_) return;
             self->context_.metrics.drop(ServerMetrics::AUTH_TIMEOUT);
-            ServerLog::write("limit", {{"limit", std::string("auth_timeout")},
-                                       {"address", self->address_}});
+            ServerLog::write("limit",
+                             {{"limit", std::string("auth_timeout")}, {"address", self->address_}});
             self->closeWith(websocket::close_code::policy_error, "authentication timeout");
         });
         self->read();
@@ -153,8 +156,8 @@ void PlayerSession::read() {
         if (ec) {
             if (ec == websocket::error::message_too_big) {
                 self->context_.metrics.drop(ServerMetrics::TOO_BIG);
-                ServerLog::write("limit", {{"limit", std::string("message_size")},
-                                           {"address", self->address_}});
+                ServerLog::write(
+                    "limit", {{"limit", std::string("message_size")}, {"address", self->address_}});
             }
             self->finish();
             return;
@@ -166,7 +169,9 @@ void PlayerSession::read() {
 
 void PlayerSession::received() {
     const std::string message = boost::beast::buffers_to_string(buffer_.data());
+    // Most players sit idle between messages: the buffer is not kept for the next one.
     buffer_.consume(buffer_.size());
+    buffer_.shrink_to_fit();
     if (closing_) return;
     if (!ws_.got_text()) {
         context_.metrics.drop(ServerMetrics::BAD_REQUEST);
@@ -226,7 +231,8 @@ void PlayerSession::handleAuth(const rapidjson::Value& message) {
         !context_.secret.matches(std::string(secret->GetString(), secret->GetStringLength()))) {
         context_.metrics.authFailures.fetch_add(1);
         context_.limits.authFailed(address_);
-        ServerLog::write("auth_failure", {{"address", address_}, {"reason", std::string("secret")}});
+        ServerLog::write("auth_failure",
+                         {{"address", address_}, {"reason", std::string("secret")}});
         error("auth_failed");
         return;
     }
@@ -286,7 +292,8 @@ void PlayerSession::handleRequest(const std::string& kind, const rapidjson::Valu
     }
     const rapidjson::Value* criteria = member(message, "criteria");
     std::string nameSpace;
-    const rapidjson::Value* xp = criteria && criteria->IsObject() ? member(*criteria, "xp") : nullptr;
+    const rapidjson::Value* xp =
+        criteria && criteria->IsObject() ? member(*criteria, "xp") : nullptr;
     if (!criteria || !criteria->IsObject() ||
         !textMember(*criteria, "namespace", MAX_NAMESPACE_BYTES, nameSpace) || !xp ||
         !xp->IsInt() || xp->GetInt() < 0) {
@@ -310,8 +317,7 @@ void PlayerSession::handleRelay(const rapidjson::Value& message) {
         return;
     }
     if (!to || !to->IsString() ||
-        std::string_view(to->GetString(), to->GetStringLength()) != partnerClientId_ ||
-        !payload) {
+        std::string_view(to->GetString(), to->GetStringLength()) != partnerClientId_ || !payload) {
         context_.metrics.drop(ServerMetrics::FORGED_TO);
         return;
     }
@@ -320,21 +326,22 @@ void PlayerSession::handleRelay(const rapidjson::Value& message) {
 }
 
 void PlayerSession::deliver(std::string text) {
-    boost::asio::post(ws_.get_executor(), [self = shared_from_this(), text = std::move(text)]() mutable {
-        self->reply(std::move(text));
-    });
+    boost::asio::post(ws_.get_executor(),
+                      [self = shared_from_this(), text = std::move(text)]() mutable {
+                          self->reply(std::move(text));
+                      });
 }
 
 void PlayerSession::roomConnected(std::string announcement, std::weak_ptr<PlayerChannel> partner,
                                   std::string partnerClientId) {
-    boost::asio::post(ws_.get_executor(),
-                      [self = shared_from_this(), announcement = std::move(announcement),
-                       partner = std::move(partner),
-                       partnerClientId = std::move(partnerClientId)]() mutable {
-                          self->partner_ = std::move(partner);
-                          self->partnerClientId_ = std::move(partnerClientId);
-                          self->reply(std::move(announcement));
-                      });
+    boost::asio::post(
+        ws_.get_executor(),
+        [self = shared_from_this(), announcement = std::move(announcement),
+         partner = std::move(partner), partnerClientId = std::move(partnerClientId)]() mutable {
+            self->partner_ = std::move(partner);
+            self->partnerClientId_ = std::move(partnerClientId);
+            self->reply(std::move(announcement));
+        });
 }
 
 void PlayerSession::roomEnded(std::string reply) {
@@ -377,14 +384,16 @@ void PlayerSession::reply(std::string text) {
 
 void PlayerSession::writeNext() {
     writing_ = true;
-    ws_.async_write(boost::asio::buffer(queue_.front()),
+    inFlight_ = std::move(queue_.front());
+    queue_.erase(queue_.begin());
+    ws_.async_write(boost::asio::buffer(inFlight_),
                     [self = shared_from_this()](const error_code& ec, std::size_t) {
                         self->writing_ = false;
+                        self->inFlight_ = std::string();
                         if (ec) {
                             self->finish();
                             return;
                         }
-                        self->queue_.pop_front();
                         if (self->closing_) {
                             self->queue_.clear();
                             self->ws_.async_close(self->closeReason_,
@@ -407,9 +416,8 @@ void PlayerSession::closeWith(websocket::close_code code, const char* reason) {
     });
     if (!writing_) {
         queue_.clear();
-        ws_.async_close(closeReason_, [self = shared_from_this()](const error_code&) {
-            self->finish();
-        });
+        ws_.async_close(closeReason_,
+                        [self = shared_from_this()](const error_code&) { self->finish(); });
     }
 }
 
@@ -432,8 +440,8 @@ void PlayerSession::ping() {
     deadline_.async_wait([self = shared_from_this()](const error_code& ec) {
         if (ec || self->closing_ || self->finished_ || !self->pingOutstanding_) return;
         self->context_.metrics.drop(ServerMetrics::PONG_TIMEOUT);
-        ServerLog::write("limit", {{"limit", std::string("pong_timeout")},
-                                   {"address", self->address_}});
+        ServerLog::write("limit",
+                         {{"limit", std::string("pong_timeout")}, {"address", self->address_}});
         self->finish();
     });
 }

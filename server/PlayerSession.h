@@ -24,9 +24,9 @@
 
 #include <rapidjson/document.h>
 
-#include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "server/PlayerChannel.h"
 #include "server/TokenBucket.h"
@@ -38,8 +38,7 @@ class PlayerSession final : public PlayerChannel,
 public:
     using Request = boost::beast::http::request<boost::beast::http::string_body>;
 
-    PlayerSession(boost::asio::ip::tcp::socket socket, std::string address,
-                  ServerContext& context);
+    PlayerSession(boost::asio::ip::tcp::socket socket, std::string address, ServerContext& context);
     ~PlayerSession() override;
 
     void start(Request request);
@@ -73,7 +72,8 @@ private:
     ServerContext& context_;
     const std::string address_;
     boost::beast::flat_buffer buffer_;
-    std::deque<std::string> queue_;
+    std::vector<std::string> queue_;  // waiting to be written; an empty one costs nothing
+    std::string inFlight_;            // the one being written
     boost::asio::steady_timer pingTimer_;
     boost::asio::steady_timer deadline_;
     TokenBucket rate_;

@@ -100,7 +100,9 @@ void PushDelivery::run() {
         lock.unlock();
         const bool delivered = deliver(payload);
         metrics_.push(delivered ? ServerMetrics::DELIVERED : ServerMetrics::FAILED);
-        if (!delivered) ServerLog::write("push_failed", {{"via", std::string(usesGateway() ? "gateway" : "folder")}});
+        if (!delivered)
+            ServerLog::write("push_failed",
+                             {{"via", std::string(usesGateway() ? "gateway" : "folder")}});
         lock.lock();
     }
 }
@@ -110,7 +112,8 @@ bool PushDelivery::deliver(const std::string& payload) {
     for (int attempt = 0; attempt <= settings_.pushRetries; ++attempt) {
         if (attempt > 0) {
             std::unique_lock lock(mutex_);
-            const auto delay = std::chrono::duration<double>(settings_.pushRetryDelaySeconds * attempt);
+            const auto delay =
+                std::chrono::duration<double>(settings_.pushRetryDelaySeconds * attempt);
             if (changed_.wait_for(lock, delay, [&] { return stopping_; })) return false;
         }
         const int status = post(payload);
@@ -174,8 +177,8 @@ bool PushDelivery::writeFile(const std::string& payload) {
     const std::string temporary = name + ".tmp";
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return false;
-    const bool written = ::write(fd, payload.data(), payload.size()) == ssize_t(payload.size()) &&
-                         ::fsync(fd) == 0;
+    const bool written =
+        ::write(fd, payload.data(), payload.size()) == ssize_t(payload.size()) && ::fsync(fd) == 0;
     ::close(fd);
     if (!written || ::rename(temporary.c_str(), (name + ".json").c_str()) != 0) {
         ::unlink(temporary.c_str());

@@ -91,10 +91,10 @@ bool isInvitationData(const Value& data) {
 
 bool isNotification(const Value& n, bool invitation) {
     if (!hasMembers(n, {"title", "body", "icon", "sound", "color"})) return false;
-    const bool texts = invitation ? isText(n["title"], INVITE_TITLE) &&
-                                        isBody(n["body"], "", INVITE_BODY_END)
-                                  : isText(n["title"], STARTED_TITLE) &&
-                                        isBody(n["body"], STARTED_BODY_START, STARTED_BODY_END);
+    const bool texts =
+        invitation ? isText(n["title"], INVITE_TITLE) && isBody(n["body"], "", INVITE_BODY_END)
+                   : isText(n["title"], STARTED_TITLE) &&
+                         isBody(n["body"], STARTED_BODY_START, STARTED_BODY_END);
     return texts && isText(n["icon"], "invite") && isText(n["sound"], "invite.mp3") &&
            isText(n["color"], "#e84855");
 }

@@ -25,8 +25,13 @@ struct ServerContext {
     ServerContext(boost::asio::io_context& io, const ServerSettings& settings,
                   const ServerSecret& secret, MatchStore& store, AddressLimits& limits,
                   ServerMetrics& metrics, PushDelivery& push)
-        : io(io), settings(settings), secret(secret), store(store), limits(limits),
-          metrics(metrics), push(push) {}
+        : io(io),
+          settings(settings),
+          secret(secret),
+          store(store),
+          limits(limits),
+          metrics(metrics),
+          push(push) {}
 
     boost::asio::io_context& io;
     const ServerSettings& settings;

@@ -5,9 +5,8 @@
 namespace {
 
 const char* const DROP_NAMES[] = {
-    "forged_to",    "no_room",      "bad_request",   "bad_token",
-    "rate_limit",   "queue_full",   "too_deep", "too_big", "auth_timeout",
-    "pong_timeout", "address_limit", "auth_rate_limit",
+    "forged_to", "no_room", "bad_request",  "bad_token",    "rate_limit",    "queue_full",
+    "too_deep",  "too_big", "auth_timeout", "pong_timeout", "address_limit", "auth_rate_limit",
 };
 static_assert(std::size(DROP_NAMES) == ServerMetrics::DROP_COUNT);
 

@@ -48,8 +48,8 @@ bool makeSecretFile(const std::string& folder, const std::string& path, std::str
         return false;
     }
     const std::string text = RandomHex::make() + "\n";
-    const bool written = ::write(fd, text.data(), text.size()) == ssize_t(text.size()) &&
-                         ::fsync(fd) == 0;
+    const bool written =
+        ::write(fd, text.data(), text.size()) == ssize_t(text.size()) && ::fsync(fd) == 0;
     ::close(fd);
     if (!written) {
         ::unlink(temporary.c_str());

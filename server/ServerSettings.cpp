@@ -12,8 +12,8 @@
 
 namespace {
 
-using Member = std::variant<std::string ServerSettings::*, int ServerSettings::*,
-                            double ServerSettings::*>;
+using Member =
+    std::variant<std::string ServerSettings::*, int ServerSettings::*, double ServerSettings::*>;
 
 struct Field {
     const char* key;

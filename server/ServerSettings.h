@@ -23,8 +23,8 @@ struct ServerSettings {
 
     double quickMatchExpirySeconds = 30;
     double inviteExpirySeconds = 120;
-    double xpWindow = 50;           // the xp difference a new waiter accepts
-    double xpWidenPerSecond = 10;   // what each second of waiting adds to it
+    double xpWindow = 50;          // the xp difference a new waiter accepts
+    double xpWidenPerSecond = 10;  // what each second of waiting adds to it
     double pairingSweepSeconds = 1;
 
     double authTimeoutSeconds = 10;
@@ -48,7 +48,7 @@ struct ServerSettings {
     double pushBurstPerAddress = 30;
     double pushesPerMinutePerToken = 6;
     double pushBurstPerToken = 6;
-    double pushTokenDays = 60;  // how long a token presented at authentication stays pushable
+    double pushTokenDays = 60;   // how long a token presented at authentication stays pushable
     std::string pushGatewayUrl;  // http:// or https://; empty: the local delivery folder
     std::string pushGatewayKey;
     int pushRetries = 3;

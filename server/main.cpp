@@ -43,9 +43,12 @@ int main(int argc, char** argv) {
         }
         if ((option == "--port" || option == "--listen" || option == "--config") && i + 1 < argc) {
             const std::string value = argv[++i];
-            if (option == "--port") port = value;
-            else if (option == "--listen") listen = value;
-            else config = value;
+            if (option == "--port")
+                port = value;
+            else if (option == "--listen")
+                listen = value;
+            else
+                config = value;
             continue;
         }
         std::fputs(USAGE, stderr);

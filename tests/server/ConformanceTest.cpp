@@ -23,9 +23,9 @@ class ConformanceTest : public ServerFixture, public ::testing::WithParamInterfa
 TEST_P(ConformanceTest, TheServerHoldsAndKeepsServingOthers) {
     if (GetParam().adjust) GetParam().adjust(settings);
     start();
-    ChildProcess client({PYTHON, WG_SERVER_TEST_SCRIPT, GetParam().name,
-                         std::to_string(server->port()), SECRET},
-                        folder / "client.log");
+    ChildProcess client(
+        {PYTHON, WG_SERVER_TEST_SCRIPT, GetParam().name, std::to_string(server->port()), SECRET},
+        folder / "client.log");
     const int status = client.wait(std::chrono::seconds(60));
     EXPECT_EQ(status, 0) << client.output();
     if (!GetParam().metricSample.empty()) {
@@ -40,14 +40,10 @@ std::string drop(const char* reason) {
 INSTANTIATE_TEST_SUITE_P(
     Wire, ConformanceTest,
     ::testing::Values(
-        WireCase{"fragmented", "", nullptr},
-        WireCase{"oversized", drop("too_big"), nullptr},
-        WireCase{"bad_utf8", "", nullptr},
-        WireCase{"binary", drop("bad_request"), nullptr},
-        WireCase{"bad_close_code", "", nullptr},
-        WireCase{"pings", "", nullptr},
-        WireCase{"flood", drop("rate_limit"), nullptr},
-        WireCase{"deep", drop("too_deep"), nullptr},
+        WireCase{"fragmented", "", nullptr}, WireCase{"oversized", drop("too_big"), nullptr},
+        WireCase{"bad_utf8", "", nullptr}, WireCase{"binary", drop("bad_request"), nullptr},
+        WireCase{"bad_close_code", "", nullptr}, WireCase{"pings", "", nullptr},
+        WireCase{"flood", drop("rate_limit"), nullptr}, WireCase{"deep", drop("too_deep"), nullptr},
         WireCase{"forged_to", drop("forged_to"), nullptr},
         WireCase{"other_token", drop("bad_token"), nullptr},
         WireCase{"wrong_secret", drop("auth_rate_limit"), nullptr},

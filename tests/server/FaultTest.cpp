@@ -77,8 +77,7 @@ TEST_F(ServerFixture, StoppingClosesEveryConnectionWithGoingAway) {
 
 std::uint16_t freePort() {
     boost::asio::io_context io;
-    boost::asio::ip::tcp::acceptor acceptor(
-        io, {boost::asio::ip::make_address("127.0.0.1"), 0});
+    boost::asio::ip::tcp::acceptor acceptor(io, {boost::asio::ip::make_address("127.0.0.1"), 0});
     return acceptor.local_endpoint().port();
 }
 
@@ -100,8 +99,8 @@ protected:
                    << R"("statsIntervalSeconds":0.2})";
         }
         auto child = std::make_unique<ChildProcess>(
-            std::vector<std::string>{WG_SERVER_BINARY, "--port", std::to_string(port),
-                                     "--config", folder / "server.json"},
+            std::vector<std::string>{WG_SERVER_BINARY, "--port", std::to_string(port), "--config",
+                                     folder / "server.json"},
             folder / logName,
             std::vector<std::string>{std::string("WORDCHAIN_SERVER_SECRET=") + SECRET});
         const bool up = drainUntil([&] {

@@ -78,10 +78,13 @@ std::string GameClient::authMessage(const std::string& secret) const {
     w.String(user_.iconURL.c_str());
     w.Key("messagingToken");
     w.String(user_.messagingToken.c_str());
-    for (const auto& [key, value] :
-         {std::pair<const char*, int>{"xp", user_.xp}, {"wins", user_.wins},
-          {"losses", user_.losses}, {"newWords", user_.newWords},
-          {"storyIndex", user_.storyIndex}, {"icon", user_.icon}, {"mp_ver", 4}}) {
+    for (const auto& [key, value] : {std::pair<const char*, int>{"xp", user_.xp},
+                                     {"wins", user_.wins},
+                                     {"losses", user_.losses},
+                                     {"newWords", user_.newWords},
+                                     {"storyIndex", user_.storyIndex},
+                                     {"icon", user_.icon},
+                                     {"mp_ver", 4}}) {
         w.Key(key);
         w.Int(value);
     }

@@ -58,7 +58,9 @@ public:
     const rapidjson::Document& last() const { return last_; }
 
     void onOpen(engine::WebSocket*) override {}
-    void onMessage(engine::WebSocket*, const std::string& text) override { messages_.push_back(text); }
+    void onMessage(engine::WebSocket*, const std::string& text) override {
+        messages_.push_back(text);
+    }
     void onClose(engine::WebSocket*) override { closed_ = true; }
     void onError(engine::WebSocket*, int code) override { error_ = code; }
 

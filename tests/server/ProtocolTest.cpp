@@ -63,8 +63,9 @@ TEST_F(ProtocolTest, AQuickMatchGivesEveryReplyInOrderAndRelaysBothWays) {
     EXPECT_NE(bo.token(), annToken);
 
     // The game's quick match has the token of its own auth_success.
-    ann.send(R"({"authToken":")" + annToken +
-             R"(","clientId":"client-ann","an":"quick_match","criteria":{"namespace":"glyphspar","xp":120}})");
+    ann.send(
+        R"({"authToken":")" + annToken +
+        R"(","clientId":"client-ann","an":"quick_match","criteria":{"namespace":"glyphspar","xp":120}})");
     EXPECT_EQ(ann.nextReply(), "res:room_created");
     bo.send(bo.quickMatchMessage(140));
 
@@ -192,8 +193,7 @@ TEST_P(ExpiryTest, NobodyComingInTimeEndsTheWaitAndItsRoomId) {
     GameClient ann("client-ann");
     ASSERT_TRUE(ann.join(url(), SECRET));
     ann.send(GetParam().invite ? ann.inviteMatchMessage(0) : ann.quickMatchMessage(120));
-    ASSERT_EQ(ann.nextReply(),
-              GetParam().invite ? "res:invite_room_created" : "res:room_created");
+    ASSERT_EQ(ann.nextReply(), GetParam().invite ? "res:invite_room_created" : "res:room_created");
     const std::string roomId = GetParam().invite ? ann.last()["roomId"].GetString() : "";
     EXPECT_EQ(ann.nextReply(), "res:room_expired");
 
@@ -274,11 +274,10 @@ INSTANTIATE_TEST_SUITE_P(
                                           other.clientId());
                     },
                     "err:bad_token"},
-        RefusedCase{"BothOfAnotherPlayer",
-                    [](const GameClient&, const GameClient& other) {
-                        return other.quickMatchMessage(0);
-                    },
-                    "err:bad_token"},
+        RefusedCase{
+            "BothOfAnotherPlayer",
+            [](const GameClient&, const GameClient& other) { return other.quickMatchMessage(0); },
+            "err:bad_token"},
         RefusedCase{"NoToken",
                     [](const GameClient& self, const GameClient&) {
                         return replaceAll(self.quickMatchMessage(0), self.token(), "");
@@ -295,11 +294,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"UnknownRequest",
                     [](const GameClient&, const GameClient&) { return R"({"an":"steal"})"; },
                     "err:unknown_request"},
-        RefusedCase{"ASecondAuth",
-                    [](const GameClient& self, const GameClient&) {
-                        return self.authMessage(SECRET);
-                    },
-                    "err:already_authenticated"}),
+        RefusedCase{
+            "ASecondAuth",
+            [](const GameClient& self, const GameClient&) { return self.authMessage(SECRET); },
+            "err:already_authenticated"}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(ProtocolTest, AWrongSecretGetsAnErrAndNoToken) {
@@ -361,7 +359,7 @@ TEST_F(ProtocolTest, ARelayGoesOnlyToTheSendersPartner) {
 
 struct PairingCase {
     std::string name;
-    int first, second, third;  // the xp of three players who ask one after the other
+    int first, second, third;    // the xp of three players who ask one after the other
     std::string partnerOfThird;  // the client id the third is paired with, empty: nobody yet
 };
 
@@ -390,12 +388,12 @@ TEST_P(PairingTest, PairsByNearestXpWithinTheWindow) {
     EXPECT_STREQ(three.last()["room"]["p2"]["clientId"].GetString(), "client-three");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Xp, PairingTest,
-    ::testing::Values(PairingCase{"NearestOfTwo", 100, 300, 290, "client-two"},
-                      PairingCase{"OutsideTheWindow", 100, 300, 200, ""},
-                      PairingCase{"ZeroPairsWithAnyoneFirstCome", 100, 300, 0, "client-one"}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Xp, PairingTest,
+                         ::testing::Values(PairingCase{"NearestOfTwo", 100, 300, 290, "client-two"},
+                                           PairingCase{"OutsideTheWindow", 100, 300, 200, ""},
+                                           PairingCase{"ZeroPairsWithAnyoneFirstCome", 100, 300, 0,
+                                                       "client-one"}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(ServerFixture, TheWindowWidensWithWaitingTime) {
     settings.xpWindow = 10;

@@ -73,7 +73,9 @@ TEST_P(PushShapeTest, OnlyTheGamesShapesAreAccepted) {
     startWithPlayer();
     EXPECT_EQ(post("/push", GetParam().body).status, GetParam().status);
     const bool accepted = GetParam().status == 202;
-    ASSERT_TRUE(drainUntil([&] { return metric("wordchain_pushes_total{result=\"delivered\"}") == (accepted ? 1 : 0); }));
+    ASSERT_TRUE(drainUntil([&] {
+        return metric("wordchain_pushes_total{result=\"delivered\"}") == (accepted ? 1 : 0);
+    }));
     const auto files = deliveredFiles();
     ASSERT_EQ(files.size(), accepted ? 1u : 0u);
     if (accepted) {
@@ -88,8 +90,7 @@ TEST_P(PushShapeTest, OnlyTheGamesShapesAreAccepted) {
 INSTANTIATE_TEST_SUITE_P(
     Bodies, PushShapeTest,
     ::testing::Values(
-        ShapeCase{"Invitation", INVITATION, 202},
-        ShapeCase{"StartedPlaying", STARTED_PLAYING, 202},
+        ShapeCase{"Invitation", INVITATION, 202}, ShapeCase{"StartedPlaying", STARTED_PLAYING, 202},
         ShapeCase{"InvitationByReferenceNumber",
                   replaced(INVITATION, R"("action":"multiplayer_invite")",
                            R"("action":"multiplayer_invite","addByReferenceNumber":1)"),
@@ -106,15 +107,15 @@ INSTANTIATE_TEST_SUITE_P(
                   400},
         ShapeCase{"ANameOverTheGamesLength",
                   replaced(INVITATION, "\"Bo challenged", "\"Bartholomew-Jones challenged"), 400},
-        ShapeCase{"AnotherTitle",
-                  replaced(INVITATION, "Multiplayer Challenge", "Security alert"), 400},
+        ShapeCase{"AnotherTitle", replaced(INVITATION, "Multiplayer Challenge", "Security alert"),
+                  400},
         ShapeCase{"AnExtraMember",
                   replaced(INVITATION, R"("priority":"high")",
                            R"("priority":"high","click_action":"http://phish.invalid")"),
                   400},
         ShapeCase{"AnotherKey", replaced(INVITATION, R"("key":1)", R"("key":2)"), 400},
-        ShapeCase{"NoNotification",
-                  R"({"key":1,"payload":{"to":"token-ann","priority":"high"}})", 400},
+        ShapeCase{"NoNotification", R"({"key":1,"payload":{"to":"token-ann","priority":"high"}})",
+                  400},
         ShapeCase{"NotJson", "key=1&to=token-ann", 400},
         ShapeCase{"OverEightKiB",
                   replaced(INVITATION, "\"Bo\"", "\"" + std::string(9000, 'o') + "\""), 413}),
@@ -169,8 +170,8 @@ private:
                     std::lock_guard lock(mutex_);
                     requests_.push_back(request);
                 }
-                http::response<http::string_body> response(
-                    static_cast<http::status>(statuses_[i]), 11);
+                http::response<http::string_body> response(static_cast<http::status>(statuses_[i]),
+                                                           11);
                 response.prepare_payload();
                 http::write(socket, response);
             } catch (const std::exception&) {
@@ -204,7 +205,8 @@ TEST_P(PushGatewayTest, DeliversWithItsKeyAndRetriesWhatMaySucceedLater) {
     settings.pushRetries = 2;
     startWithPlayer();
     ASSERT_EQ(post("/push", INVITATION).status, 202);
-    const std::string sample = std::string("wordchain_pushes_total{result=\"") + GetParam().result + "\"}";
+    const std::string sample =
+        std::string("wordchain_pushes_total{result=\"") + GetParam().result + "\"}";
     ASSERT_TRUE(drainUntil([&] { return metric(sample) == 1; }));
     const auto requests = gateway.requests();
     ASSERT_EQ(requests.size(), GetParam().attempts);
@@ -229,11 +231,11 @@ TEST_F(ServerFixture, HealthAndMetricsAnswer) {
     EXPECT_EQ(get("/health").status, 200);
     const HttpAnswer metrics = get("/metrics");
     EXPECT_EQ(metrics.status, 200);
-    for (const char* family : {"wordchain_connections ", "wordchain_waiting_players ",
-                               "wordchain_rooms ", "wordchain_relays_total ",
-                               "wordchain_auth_failures_total ",
-                               "wordchain_drops_total{reason=\"forged_to\"} ",
-                               "wordchain_pushes_total{result=\"delivered\"} "})
+    for (const char* family :
+         {"wordchain_connections ", "wordchain_waiting_players ", "wordchain_rooms ",
+          "wordchain_relays_total ", "wordchain_auth_failures_total ",
+          "wordchain_drops_total{reason=\"forged_to\"} ",
+          "wordchain_pushes_total{result=\"delivered\"} "})
         EXPECT_NE(metrics.body.find(family), std::string::npos) << family;
     EXPECT_EQ(get("/anything").status, 404);
     EXPECT_EQ(post("/health").status, 405);

@@ -32,8 +32,10 @@ public:
     }
     ~ScopedEnvironment() {
         for (const auto& [name, value] : saved_) {
-            if (value) ::setenv(name.c_str(), value->c_str(), 1);
-            else ::unsetenv(name.c_str());
+            if (value)
+                ::setenv(name.c_str(), value->c_str(), 1);
+            else
+                ::unsetenv(name.c_str());
         }
     }
 
@@ -86,8 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SecretCase{"EnvironmentAheadOfTheFile", R"(,"secret":"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa")",
                    true, ENV_SECRET, false},
-        SecretCase{"EnvironmentAheadOfASecretFile", R"(,"secretFile":"FOLDER")", true,
-                   ENV_SECRET, false},
+        SecretCase{"EnvironmentAheadOfASecretFile", R"(,"secretFile":"FOLDER")", true, ENV_SECRET,
+                   false},
         SecretCase{"TheFilesSecret", R"(,"secret":"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa")", false,
                    FILE_SECRET, false},
         SecretCase{"ASecretFile", R"(,"secretFile":"FOLDER")", false, SECRET_IN_FILE, false},
@@ -169,8 +171,12 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"AText", R"({"port":"80"})", {}, "setting port must be a number", 0, 0},
         LoadCase{"AFraction", R"({"port":80.5})", {}, "whole number", 0, 0},
         LoadCase{"ANegativeTime", R"({"pongWaitSeconds":-1})", {}, "out of range", 0, 0},
-        LoadCase{"ABadEnvironmentValue", "{}", {{"WORDCHAIN_SERVER_PORT", "eighty"}},
-                 "WORDCHAIN_SERVER_PORT must be a number", 0, 0},
+        LoadCase{"ABadEnvironmentValue",
+                 "{}",
+                 {{"WORDCHAIN_SERVER_PORT", "eighty"}},
+                 "WORDCHAIN_SERVER_PORT must be a number",
+                 0,
+                 0},
         LoadCase{"NotJson", "port=80", {}, "is not a JSON object", 0, 0}),
     [](const auto& info) { return info.param.name; });
 
