@@ -53,6 +53,7 @@ namespace {
 constexpr const char* SECRET = "0123456789abcdef0123456789abcdef";
 constexpr rlim_t WANTED_FILES = 65536;
 constexpr int SETUP_BATCH = 256;
+constexpr rlim_t SPARE_FILES = 64;  // the listener, the pipes, the standard streams
 constexpr std::chrono::milliseconds SETTLE{500};
 constexpr const char* NM_PREFIX = R"({"res":"nm","da":)";
 
@@ -76,7 +77,8 @@ long residentBytes(pid_t pid) {
     return 0;
 }
 
-void raiseFileLimit() {
+// Returns the number of files a process may now open.
+rlim_t raiseFileLimit() {
     rlimit limit{};
     getrlimit(RLIMIT_NOFILE, &limit);
     rlimit wanted{std::max(limit.rlim_cur, WANTED_FILES), std::max(limit.rlim_max, WANTED_FILES)};
@@ -86,6 +88,7 @@ void raiseFileLimit() {
     }
     getrlimit(RLIMIT_NOFILE, &limit);
     std::printf("open files allowed: %llu\n", static_cast<unsigned long long>(limit.rlim_cur));
+    return limit.rlim_cur;
 }
 
 // Runs serve() in a child process, which reports its port through a pipe and serves until
@@ -446,7 +449,10 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    raiseFileLimit();
+    // Each process holds one socket per connection: the server's side in its child, the
+    // clients' in this one.
+    const rlim_t files = raiseFileLimit();
+    const int mostRooms = static_cast<int>((files - SPARE_FILES) / 2);
     std::printf(
         "%d threads per server and for the clients, %.1f round trips a second per room, "
         "%.0f s each\n\n",
@@ -456,7 +462,11 @@ int main(int argc, char** argv) {
     // Each run connects from an address of its own, so that earlier runs' closed ports in
     // TIME_WAIT never run the next one out of ports.
     int run = 0;
-    for (int rooms : options.rooms) {
+    for (int asked : options.rooms) {
+        const int rooms = std::min(asked, mostRooms);
+        if (rooms < asked)
+            std::printf("%d rooms need more open files than allowed: %d rooms instead\n", asked,
+                        rooms);
         Result results[2];
         for (int relay = 1; relay >= 0; --relay) {
             const auto source = net::ip::make_address("127.0.1." + std::to_string(++run));

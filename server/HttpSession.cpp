@@ -55,10 +55,6 @@ HttpSession::HttpSession(boost::asio::ip::tcp::socket socket, std::string addres
       address_(std::move(address)),
       overLimit_(overLimit) {}
 
-HttpSession::~HttpSession() {
-    if (!handedOver_ && !overLimit_) context_.limits.closeConnection(address_);
-}
-
 void HttpSession::start() {
     read();
 }
@@ -96,7 +92,7 @@ void HttpSession::handle(Request request) {
         } else if (overLimit_) {
             refuseUpgrade(std::move(request));
         } else {
-            handedOver_ = true;
+            released_ = true;
             stream_.expires_never();
             auto session =
                 std::make_shared<PlayerSession>(stream_.release_socket(), address_, context_);
@@ -215,7 +211,14 @@ void HttpSession::refuseUpgrade(Request request) {
     });
 }
 
+void HttpSession::release() {
+    if (released_ || overLimit_) return;
+    released_ = true;
+    context_.limits.closeConnection(address_);
+}
+
 void HttpSession::close() {
+    release();
     error_code ignored;
     stream_.socket().shutdown(boost::asio::ip::tcp::socket::shutdown_send, ignored);
     stream_.close();

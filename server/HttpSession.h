@@ -27,7 +27,6 @@ public:
     // overLimit: the address already has its most connections; this one is only told so.
     HttpSession(boost::asio::ip::tcp::socket socket, std::string address, bool overLimit,
                 ServerContext& context);
-    ~HttpSession();
 
     void start();
 
@@ -43,12 +42,14 @@ private:
     void write(Response response);
     void refuseUpgrade(Request request);
     void close();
+    // Gives the address its connection back, once; the upgrade hands it on to the player.
+    void release();
 
     boost::beast::tcp_stream stream_;
     ServerContext& context_;
     const std::string address_;
     const bool overLimit_;
-    bool handedOver_ = false;
+    bool released_ = false;
     boost::beast::flat_buffer buffer_;
     std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser_;
 };

@@ -33,7 +33,7 @@ const char* sourceName(ServerSecret::Source source) {
 
 MatchServer::MatchServer(ServerSettings settings)
     : settings_(std::move(settings)),
-      acceptor_(io_),
+      acceptor_(net::make_strand(io_)),
       statsTimer_(io_),
       limits_(settings_),
       store_(io_, settings_),
