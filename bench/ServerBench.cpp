@@ -10,6 +10,7 @@
 // clients connected to after, over the connections).
 //
 //   server_bench [--rooms 1000,10000] [--seconds 10] [--rate 1] [--threads 4]
+//                [--client-threads 8]
 //
 // Not a test: run it by hand on a quiet machine.
 
@@ -60,8 +61,9 @@ constexpr const char* NM_PREFIX = R"({"res":"nm","da":)";
 struct Options {
     std::vector<int> rooms{1000, 10000};
     double seconds = 10;
-    double rate = 1;  // round trips a second per room (relay) or per connection (echo)
-    int threads = 4;  // for each server and for the load generator
+    double rate = 1;        // round trips a second per room (relay) or per connection (echo)
+    int threads = 4;        // for each server
+    int clientThreads = 8;  // for the load generator, which must not be the bottleneck
 };
 
 struct Result {
@@ -331,7 +333,7 @@ Result measure(int rooms, bool relay, const Options& options, net::ip::address s
     net::io_context io;
     auto work = net::make_work_guard(io);
     std::vector<std::thread> pool;
-    for (int i = 0; i < options.threads; ++i) pool.emplace_back([&] { io.run(); });
+    for (int i = 0; i < options.clientThreads; ++i) pool.emplace_back([&] { io.run(); });
     const tcp::endpoint server(net::ip::make_address("127.0.0.1"), child.port);
 
     std::vector<Room> all(static_cast<std::size_t>(rooms));
@@ -442,10 +444,12 @@ int main(int argc, char** argv) {
             options.rate = std::stod(value);
         else if (option == "--threads")
             options.threads = std::stoi(value);
+        else if (option == "--client-threads")
+            options.clientThreads = std::stoi(value);
         else {
             std::fprintf(stderr,
                          "usage: server_bench [--rooms 1000,10000] [--seconds 10] [--rate 1] "
-                         "[--threads 4]\n");
+                         "[--threads 4] [--client-threads 8]\n");
             return 2;
         }
     }
@@ -454,9 +458,9 @@ int main(int argc, char** argv) {
     const rlim_t files = raiseFileLimit();
     const int mostRooms = static_cast<int>((files - SPARE_FILES) / 2);
     std::printf(
-        "%d threads per server and for the clients, %.1f round trips a second per room, "
+        "%d threads per server, %d for the clients, %.1f round trips a second per room, "
         "%.0f s each\n\n",
-        options.threads, options.rate, options.seconds);
+        options.threads, options.clientThreads, options.rate, options.seconds);
     std::printf("%-7s %-6s %11s %9s %10s %10s %12s %10s\n", "rooms", "server", "connections",
                 "samples", "p50 (us)", "p99 (us)", "messages/s", "KB/conn");
     // Each run connects from an address of its own, so that earlier runs' closed ports in

@@ -38,7 +38,7 @@ MatchServer::MatchServer(ServerSettings settings)
       limits_(settings_),
       store_(io_, settings_),
       push_(settings_, metrics_),
-      context_{io_, settings_, secret_, store_, limits_, metrics_, push_} {}
+      context_{settings_, secret_, store_, limits_, metrics_, push_} {}
 
 MatchServer::~MatchServer() {
     stop();

@@ -5,9 +5,6 @@
 // Thread rules: the members are themselves safe from any thread.
 #pragma once
 
-#include <boost/asio/io_context.hpp>
-
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -22,18 +19,15 @@
 class PlayerSession;
 
 struct ServerContext {
-    ServerContext(boost::asio::io_context& io, const ServerSettings& settings,
-                  const ServerSecret& secret, MatchStore& store, AddressLimits& limits,
-                  ServerMetrics& metrics, PushDelivery& push)
-        : io(io),
-          settings(settings),
+    ServerContext(const ServerSettings& settings, const ServerSecret& secret, MatchStore& store,
+                  AddressLimits& limits, ServerMetrics& metrics, PushDelivery& push)
+        : settings(settings),
           secret(secret),
           store(store),
           limits(limits),
           metrics(metrics),
           push(push) {}
 
-    boost::asio::io_context& io;
     const ServerSettings& settings;
     const ServerSecret& secret;
     MatchStore& store;

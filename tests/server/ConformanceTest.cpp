@@ -14,6 +14,7 @@ constexpr const char* PYTHON = "/usr/bin/python3";
 
 struct WireCase {
     std::string name;
+    friend void PrintTo(const WireCase& c, std::ostream* os) { *os << c.name; }
     std::string metricSample;  // a counter the case must have raised, empty for none
     std::function<void(ServerSettings&)> adjust;
 };

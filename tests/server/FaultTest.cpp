@@ -21,6 +21,7 @@ constexpr const char* PYTHON = "/usr/bin/python3";
 
 struct VanishCase {
     std::string name;
+    friend void PrintTo(const VanishCase& c, std::ostream* os) { *os << c.name; }
     int signal;
 };
 
@@ -83,6 +84,7 @@ std::uint16_t freePort() {
 
 struct RestartCase {
     std::string name;
+    friend void PrintTo(const RestartCase& c, std::ostream* os) { *os << c.name; }
     int signal;
     bool cleanClose;  // whether the clients see a closing handshake
 };

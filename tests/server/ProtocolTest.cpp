@@ -181,6 +181,7 @@ TEST_F(ProtocolTest, AQuickRoomCannotBeDeclined) {
 
 struct ExpiryCase {
     std::string name;
+    friend void PrintTo(const ExpiryCase& c, std::ostream* os) { *os << c.name; }
     bool invite;
 };
 
@@ -228,6 +229,7 @@ TEST_F(ProtocolTest, AJoinOfAnUnknownRoomIsExpired) {
 // request afterwards works as if they had never come.
 struct RefusedCase {
     std::string name;
+    friend void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
     std::function<std::string(const GameClient& self, const GameClient& other)> message;
     std::string reply;
 };
@@ -359,6 +361,7 @@ TEST_F(ProtocolTest, ARelayGoesOnlyToTheSendersPartner) {
 
 struct PairingCase {
     std::string name;
+    friend void PrintTo(const PairingCase& c, std::ostream* os) { *os << c.name; }
     int first, second, third;    // the xp of three players who ask one after the other
     std::string partnerOfThird;  // the client id the third is paired with, empty: nobody yet
 };

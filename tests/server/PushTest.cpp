@@ -63,6 +63,7 @@ protected:
 
 struct ShapeCase {
     std::string name;
+    friend void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
     std::string body;
     int status;
 };
@@ -191,6 +192,7 @@ private:
 
 struct GatewayCase {
     std::string name;
+    friend void PrintTo(const GatewayCase& c, std::ostream* os) { *os << c.name; }
     std::vector<int> statuses;
     std::size_t attempts;
     const char* result;

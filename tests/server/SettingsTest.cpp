@@ -52,6 +52,7 @@ std::string readAll(const std::string& path) {
 
 struct SecretCase {
     std::string name;
+    friend void PrintTo(const SecretCase& c, std::ostream* os) { *os << c.name; }
     std::string fileSettings;  // the settings file's members, without braces
     bool environment;          // WORDCHAIN_SERVER_SECRET set
     std::string expected;      // the secret in force, or the start of the error
@@ -129,6 +130,7 @@ TEST(ServerSecretTest, WithNoneSetOneIsMadeOnceAndKeptInTheWritableFolder) {
 
 struct LoadCase {
     std::string name;
+    friend void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
     std::string file;
     std::map<std::string, std::string> environment;
     std::string error;  // empty: loads
