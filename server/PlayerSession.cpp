@@ -22,6 +22,8 @@ constexpr std::size_t MAX_CLIENT_ID_BYTES = 128;
 constexpr std::size_t MAX_NAMESPACE_BYTES = 64;
 constexpr std::size_t MAX_ROOM_ID_BYTES = 128;
 constexpr std::size_t MAX_PUSH_TOKEN_BYTES = 1024;
+constexpr std::size_t VALUE_MEMORY_BYTES = 16 * 1024;
+constexpr std::size_t PARSE_MEMORY_BYTES = 2 * 1024;
 
 std::chrono::steady_clock::duration span(double seconds) {
     return std::chrono::duration_cast<std::chrono::steady_clock::duration>(Seconds(seconds));
@@ -194,7 +196,14 @@ void PlayerSession::received() {
 }
 
 void PlayerSession::handle(const std::string& message) {
-    rapidjson::Document document;
+    // A message is small: its parse lives on the stack instead of a fresh heap chunk each time.
+    char valueMemory[VALUE_MEMORY_BYTES];
+    char parseMemory[PARSE_MEMORY_BYTES];
+    rapidjson::MemoryPoolAllocator<> values(valueMemory, sizeof valueMemory);
+    rapidjson::MemoryPoolAllocator<> parse(parseMemory, sizeof parseMemory);
+    rapidjson::GenericDocument<rapidjson::UTF8<>, rapidjson::MemoryPoolAllocator<>,
+                               rapidjson::MemoryPoolAllocator<>>
+        document(&values, sizeof parseMemory, &parse);
     document.Parse(message.c_str(), message.size());
     std::string kind;
     if (document.HasParseError() || !document.IsObject() ||
