@@ -10,6 +10,7 @@
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/FileUtils.h"
+#include "engine/JsonReader.h"
 #include "engine/Scheduler.h"
 #include "engine/UserDefault.h"
 #include "engine/Utf8.h"
@@ -251,8 +252,7 @@ int VGame::getNewWordsCount(bool fromCounter) const {
             engine::FileUtils::getInstance()->writableFilePath(kNewWordsFile), text))
         return 0;
     rapidjson::Document words;
-    words.Parse(text.c_str(), text.size());
-    if (words.HasParseError() || !words.IsArray()) return 0;
+    if (!engine::JsonReader::parse(text, kMaxNewWordsBytes, words) || !words.IsArray()) return 0;
     return static_cast<int>(words.Size());
 }
 
@@ -342,8 +342,9 @@ bool VGame::isBadWord(const std::string& text) const {
     for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     const std::string list = engine::FileUtils::getInstance()->getStringFromFile(kBadWordsFile);
     rapidjson::Document words;
-    words.Parse(list.c_str(), list.size());
-    if (words.HasParseError() || !words.IsArray()) return false;
+    if (!engine::JsonReader::parse(list, kMaxBadWordsBytes, words) || !words.IsArray()) {
+        return false;
+    }
     for (const auto& word : words.GetArray()) {
         // An empty entry would be found in every text and forbid every name.
         if (!word.IsString() || word.GetStringLength() == 0) continue;

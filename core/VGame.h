@@ -25,6 +25,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <string>
@@ -59,6 +60,9 @@ public:
     static constexpr const char* kUnreadableUserDataFile = "user_data.plist.unreadable";
     static constexpr const char* kNewWordsFile = "new_words.json";
     static constexpr const char* kBadWordsFile = "words/badwords.json";
+    // Far above what a player's history (a few bytes a word) or the forbidden list ever reach.
+    static constexpr std::size_t kMaxNewWordsBytes = 16 * 1024 * 1024;
+    static constexpr std::size_t kMaxBadWordsBytes = 4 * 1024 * 1024;
     static constexpr float kFlushDelay = 2.0f;
     static constexpr float kSaveDelay = 1.0f;
     static constexpr const char* kFlushKey = "flushCallback";

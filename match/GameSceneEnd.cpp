@@ -13,6 +13,7 @@
 #include "engine/Animate.h"
 #include "engine/Animation.h"
 #include "engine/Director.h"
+#include "engine/JsonReader.h"
 #include "engine/LayerColor.h"
 #include "engine/NineSliceSprite.h"
 #include "engine/Random.h"
@@ -32,6 +33,8 @@ constexpr const char* kResultKey = "show-game-completed-scene";
 constexpr const char* kFakeTyping1Key = "fake-typing1";
 constexpr const char* kFakeTyping2Key = "fake-typing2";
 constexpr const char* kPingKey = "ping";
+// The largest in-game message is a word with its points; the connection takes far longer ones.
+constexpr std::size_t kMaxInGameMessageBytes = 64 * engine::JsonReader::kKiB;
 
 constexpr float kGameEndSoundDelay = 0.5f;
 constexpr float kResultDelay = 0.4f;
@@ -412,8 +415,9 @@ void GameScene::trackWordPlayed(const std::string& word) const {
 void GameScene::onInGameMessage() {
     const std::string text = links().getLastInGameMessage ? links().getLastInGameMessage() : "";
     rapidjson::Document message;
-    message.Parse(text.c_str(), text.size());
-    if (message.HasParseError() || !message.IsObject()) return;
+    if (!engine::JsonReader::parse(text, kMaxInGameMessageBytes, message) || !message.IsObject()) {
+        return;
+    }
     const auto kind = message.FindMember("an");
     if (kind == message.MemberEnd() || !kind->value.IsString()) return;
     const std::string an = kind->value.GetString();
