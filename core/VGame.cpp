@@ -11,6 +11,7 @@
 #include "engine/EventDispatcher.h"
 #include "engine/FileUtils.h"
 #include "engine/JsonReader.h"
+#include "engine/Log.h"
 #include "engine/Scheduler.h"
 #include "engine/UserDefault.h"
 #include "engine/Utf8.h"
@@ -135,9 +136,17 @@ void VGame::loadUserData() {
     if (files->isFileExist(path)) {
         if (files->loadValueMapFromFile(path, userData_)) return;
         // A damaged record is kept for recovery rather than replaced by the first-run record.
-        const std::string aside = files->writableFilePath(kUnreadableUserDataFile);
-        files->removeFile(aside);
-        recordFileBlocked_ = !files->renameFile(path, aside);
+        const std::string aside = files->moveAside(path);
+        recordFileBlocked_ = aside.empty();
+        if (recordFileBlocked_) {
+            engine::log(
+                "game: %s is no readable record and cannot be moved aside; this run's "
+                "record is not saved",
+                path.c_str());
+        } else {
+            engine::log("game: %s is no readable record; kept as %s and a fresh record started",
+                        path.c_str(), aside.c_str());
+        }
     }
     userData_ = {
         {keys::USER_FREE_HINTS, kFirstRunFreeHints},
