@@ -14,10 +14,9 @@ namespace http = boost::beast::http;
 
 namespace {
 
-// Answers the game reads whole are small; the cap keeps a bad server from filling memory. It is
-// counted here, on every byte read, because the parser's own body limit is not applied to body
-// bytes that arrive in the same read as the header.
-constexpr std::uint64_t MAX_RESPONSE_BYTES = 32 * 1024 * 1024;
+// The cap is counted here, on what has been read, because the parser's own body limit is not
+// applied to body bytes that arrive in the same read as the header.
+constexpr std::uint64_t MAX_RESPONSE_BYTES = HttpClient::MAX_RESPONSE_BYTES;
 
 void respond(HttpRequest request, int code, std::string body, std::string error) {
     if (!request.getResponseCallback()) return;

@@ -198,7 +198,9 @@ private:
         } else if (timedOut() || ec == boost::beast::error::timeout) {
             code = TIMEOUT;
         }
-        log("WebSocket %s: %s", url_.host.c_str(), describe(ec).c_str());
+        // A protocol error cut short while TCP was ending is still the protocol error.
+        log("WebSocket %s: %s", url_.host.c_str(),
+            code == PROTOCOL_ERROR ? ec.message().c_str() : describe(ec).c_str());
         end(true, code);
     }
 
