@@ -98,6 +98,7 @@ AppDelegate* GameStart::startEntry() {
     files->addSearchPath(WG_ASSET_BUILD_DIR);
     files->addSearchPath(WG_ASSET_SOURCE_DIR);
     engine::Settings::getInstance().load(files->getWritablePath());
+    files->removeStaleTemporaries(files->getWritablePath());
     // Every process draws its own words and start letters; tests seed the generator themselves.
     engine::seedRandom(static_cast<std::uint32_t>(engine::Clock::nowMilliseconds()));
     auto delegate = std::make_unique<AppDelegate>();
