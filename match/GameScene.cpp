@@ -19,6 +19,7 @@
 #include "engine/Label.h"
 #include "engine/LayerColor.h"
 #include "engine/LayerGradient.h"
+#include "engine/Log.h"
 #include "engine/NineSliceSprite.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
@@ -119,6 +120,21 @@ bool contains(const std::vector<std::string>& list, const std::string& text) {
 
 std::string lastLetter(const std::string& word) {
     return word.empty() ? std::string() : word.substr(word.size() - 1);
+}
+
+// The start entries a side can play from. The map comes from outside (a downloaded challenge, a
+// relayed rule), and a start no key can type and no word list is named after would stop the
+// match for good.
+std::vector<std::string> startLetters(const std::vector<std::string>& entries) {
+    std::vector<std::string> letters;
+    for (const auto& entry : entries) {
+        if (WordHelper::isListLetter(entry)) letters.push_back(entry);
+    }
+    if (letters.size() < entries.size()) {
+        engine::log("match: %zu start entries are not one of a to z; left out",
+                    entries.size() - letters.size());
+    }
+    return letters;
 }
 
 const std::string& drawFrom(const std::vector<std::string>& list) {
@@ -295,8 +311,8 @@ void GameScene::buildOpponentSide() {
 
 void GameScene::readRules() {
     WordHelper* words = WordHelper::getInstance();
-    playerStartEntries_ = map_.strictStart();
-    opponentStartEntries_ = map_.strictStartBot();
+    playerStartEntries_ = startLetters(map_.strictStart());
+    opponentStartEntries_ = startLetters(map_.strictStartBot());
     playerTarget_ = map_.scoreToWin();
     opponentTarget_ = map_.scoreToWinBot();
     randomStart_ = map_.isRandomStart();
@@ -313,7 +329,11 @@ void GameScene::readRules() {
         words->setRuleExcludeLetterBot(letter);
     }
 
-    if (const auto start = map_.startingLetter()) {
+    const auto start = map_.startingLetter();
+    if (start && !WordHelper::isListLetter(*start)) {
+        engine::log("match: the start letter is not one of a to z; a new start is drawn");
+    }
+    if (start && WordHelper::isListLetter(*start)) {
         currentWord_ = *start;
     } else if (creator_ || !online_ || disguisedBot_) {
         setRandomStartWord(true);
