@@ -370,6 +370,11 @@ std::string FileUtils::writableFilePath(const std::string& name) const {
 bool FileUtils::loadPlist(const std::string& name, Value& out) const {
     std::string bytes;
     if (!readFile(name, bytes)) return false;
+    if (bytes.size() > kMaxPlistBytes) {
+        log("FileUtils: %s is larger than %zu bytes, too large for a property list; not read",
+            name.c_str(), kMaxPlistBytes);
+        return false;
+    }
     if (!parsePlist(bytes, out)) {
         log("FileUtils: %s is not a readable property list", name.c_str());
         return false;
