@@ -210,19 +210,28 @@ const std::string kCloseFrame = {'\x88', '\x02', '\x03', '\xe8'};  // close, cod
 const std::string kBadFrame = {'\x83', '\x00'};                    // opcode 3 is reserved
 
 // The server ends the connection while the client's long message is still being written: it reads
-// a little of it, writes a frame and closes its socket with the rest unread, which resets TCP.
+// a little of it, writes a frame, and either closes its socket with the rest unread, which resets
+// TCP, or ends only its own side and waits, so the client's read ends while its write is stuck.
 TEST_F(WebSocketTest, AnEndWhileASendIsInFlightIsReportedOnce) {
     struct Case {
         std::string name;
         std::string frame;
+        bool halfClose;
     };
-    const Case cases[] = {{"a close frame", kCloseFrame}, {"a bad frame", kBadFrame}};
+    const Case cases[] = {{"a close frame and a reset", kCloseFrame, false},
+                          {"a bad frame and a reset", kBadFrame, false},
+                          {"the end of the server's side", "", true},
+                          {"a close frame and the end of the server's side", kCloseFrame, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LoopbackServer server(webSocketServer([&](ServerSocket& ws) {
             std::string some(4096, '\0');
             boost::asio::read(ws.next_layer(), boost::asio::buffer(some));
             boost::asio::write(ws.next_layer(), boost::asio::buffer(c.frame));
+            if (c.halfClose) {
+                ws.next_layer().shutdown(tcp::socket::shutdown_send);
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            }
             ws.next_layer().close();
         }));
         Recorder delegate;
