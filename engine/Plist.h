@@ -1,11 +1,11 @@
 // Plist: conversion between Values and property lists, XML and binary, through libplist.
 //
 // Promises: parsing accepts XML and binary lists and returns false, never crashes, on anything
-// malformed, truncated, nested deeper than kMaxPlistDepth or longer than kMaxPlistBytes. Mapping on read: boolean, integer
-// (INTEGER when it fits 32 bits, else INT64), real (DOUBLE), string, array, dict; data nodes read
-// as their bytes in a string and date nodes are skipped. On write FLOAT and DOUBLE become reals,
-// and null Values, which property lists cannot hold, are left out of their array or dict.
-// Thread rules: stateless; safe from any thread.
+// malformed, truncated, nested deeper than kMaxPlistDepth or longer than kMaxPlistBytes. Mapping on
+// read: boolean, integer (INTEGER when it fits 32 bits, else INT64), real (DOUBLE), string, array,
+// dict; data nodes read as their bytes in a string and date nodes are skipped. On write FLOAT and
+// DOUBLE become reals, and null Values, which property lists cannot hold, are left out of their
+// array or dict. Thread rules: stateless; safe from any thread.
 #pragma once
 
 #include <cstddef>
