@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <string>
 
-#include "engine/Value.h"
+#include "engine/base/Value.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
-#include "engine/Settings.h"
+#include "engine/storage/Settings.h"
 
 #include "engine/JsonReader.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 #include <cmath>
 #include <cstdlib>

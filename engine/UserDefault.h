@@ -17,7 +17,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/Value.h"
+#include "engine/base/Value.h"
 
 struct sqlite3;
 

@@ -10,9 +10,9 @@
 #include <system_error>
 #include <utility>
 
-#include "engine/Clock.h"
-#include "engine/FileUtils.h"
 #include "engine/JsonReader.h"
+#include "engine/base/Clock.h"
+#include "engine/storage/FileUtils.h"
 #include "host/JNIHelper.h"
 #include "rapidjson/document.h"
 #include "rapidjson/prettywriter.h"

@@ -1,9 +1,9 @@
-#include "engine/Downloader.h"
+#include "engine/net/Downloader.h"
 
 #include "LoopbackServer.h"
 #include "ScratchFolderTest.h"
 
-#include "engine/NetworkThread.h"
+#include "engine/net/NetworkThread.h"
 
 #include <filesystem>
 #include <fstream>

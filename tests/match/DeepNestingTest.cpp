@@ -8,9 +8,9 @@
 #include <string>
 
 #include "core/GameLinks.h"
-#include "engine/FileUtils.h"
-#include "engine/MediaCatalog.h"
-#include "engine/Settings.h"
+#include "engine/storage/FileUtils.h"
+#include "engine/storage/Settings.h"
+#include "engine/ui/MediaCatalog.h"
 #include "host/desktop/DesktopHost.h"
 #include "tests/match/GameSceneFixture.h"
 #include "tests/match/WordFixture.h"
@@ -67,8 +67,8 @@ std::vector<Reader> DeepNesting::readers() {
          }},
         {"media_catalogue",
          [](DeepNesting&) {
-             EXPECT_FALSE(engine::MediaCatalog::instance().loadJson(deepText()));
-             engine::MediaCatalog::instance().loadFile(WG_ASSET_SOURCE_DIR "/media.json");
+             EXPECT_FALSE(engine::MediaCatalog::getInstance().loadJson(deepText()));
+             engine::MediaCatalog::getInstance().loadFile(WG_ASSET_SOURCE_DIR "/media.json");
          }},
         {"new_word_history",
          [](DeepNesting& t) {

@@ -3,8 +3,8 @@
 // screen gets. One table of matches, each a map, a script of turns and the expected result.
 #include <functional>
 
-#include "engine/FileUtils.h"
-#include "engine/NineSliceSprite.h"
+#include "engine/storage/FileUtils.h"
+#include "engine/ui/NineSliceSprite.h"
 #include "match/LastChanceDialog.h"
 #include "tests/match/GameSceneFixture.h"
 #include "tests/match/WordFixture.h"

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "engine/FileUtils.h"
+#include "engine/storage/FileUtils.h"
 #include "tests/match/WordFixture.h"
 
 namespace {
