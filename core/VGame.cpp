@@ -6,6 +6,8 @@
 #include "core/GameKeys.h"
 #include "core/SoundPlayer.h"
 #include "engine/base/Clock.h"
+#include "engine/base/JsonReader.h"
+#include "engine/base/Log.h"
 #include "engine/base/Utf8.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/EventDispatcher.h"
@@ -134,9 +136,17 @@ void VGame::loadUserData() {
     if (files->isFileExist(path)) {
         if (files->loadValueMapFromFile(path, userData_)) return;
         // A damaged record is kept for recovery rather than replaced by the first-run record.
-        const std::string aside = files->writableFilePath(kUnreadableUserDataFile);
-        files->removeFile(aside);
-        recordFileBlocked_ = !files->renameFile(path, aside);
+        const std::string aside = files->moveAside(path);
+        recordFileBlocked_ = aside.empty();
+        if (recordFileBlocked_) {
+            engine::log(
+                "game: %s is no readable record and cannot be moved aside; this run's "
+                "record is not saved",
+                path.c_str());
+        } else {
+            engine::log("game: %s is no readable record; kept as %s and a fresh record started",
+                        path.c_str(), aside.c_str());
+        }
     }
     userData_ = {
         {keys::USER_FREE_HINTS, kFirstRunFreeHints},
@@ -250,8 +260,7 @@ int VGame::getNewWordsCount(bool fromCounter) const {
             engine::FileUtils::getInstance()->writableFilePath(kNewWordsFile), text))
         return 0;
     rapidjson::Document words;
-    words.Parse(text.c_str(), text.size());
-    if (words.HasParseError() || !words.IsArray()) return 0;
+    if (!engine::JsonReader::parse(text, kMaxNewWordsBytes, words) || !words.IsArray()) return 0;
     return static_cast<int>(words.Size());
 }
 
@@ -341,8 +350,9 @@ bool VGame::isBadWord(const std::string& text) const {
     for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     const std::string list = engine::FileUtils::getInstance()->getStringFromFile(kBadWordsFile);
     rapidjson::Document words;
-    words.Parse(list.c_str(), list.size());
-    if (words.HasParseError() || !words.IsArray()) return false;
+    if (!engine::JsonReader::parse(list, kMaxBadWordsBytes, words) || !words.IsArray()) {
+        return false;
+    }
     for (const auto& word : words.GetArray()) {
         // An empty entry would be found in every text and forbid every name.
         if (!word.IsString() || word.GetStringLength() == 0) continue;

@@ -10,7 +10,8 @@
 //   write is pending is carried by that write.
 // - Nothing asked for is lost: writePendingNow() (called when the game goes to the background) and
 //   the destructor do at once whatever a debounced write would have done.
-// - A record file that exists but cannot be read is moved aside, never overwritten.
+// - A record file that exists but cannot be read is moved aside to its next numbered copy
+//   (FileUtils::moveAside), never overwritten, and a fresh record is started.
 // - sendCustomEvent returns after every listener in the running scene has run.
 // - Lives: five slots, each kLifeAvailable or the lives-clock time (seconds, 64 bits) at which the
 //   life returns; every slot write requests the shared flush and posts "EVENT_LIVE_RESTORED". The
@@ -25,6 +26,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <string>
@@ -56,9 +58,11 @@ public:
     static constexpr int kEmojiPackCount = 4;
     static constexpr int kEmojisPerPack = 5;
     static constexpr const char* kUserDataFile = "user_data.plist";
-    static constexpr const char* kUnreadableUserDataFile = "user_data.plist.unreadable";
     static constexpr const char* kNewWordsFile = "new_words.json";
     static constexpr const char* kBadWordsFile = "words/badwords.json";
+    // Far above what a player's history (a few bytes a word) or the forbidden list ever reach.
+    static constexpr std::size_t kMaxNewWordsBytes = 16 * 1024 * 1024;
+    static constexpr std::size_t kMaxBadWordsBytes = 4 * 1024 * 1024;
     static constexpr float kFlushDelay = 2.0f;
     static constexpr float kSaveDelay = 1.0f;
     static constexpr const char* kFlushKey = "flushCallback";

@@ -6,6 +6,7 @@
 #include "core/VDialog.h"
 #include "core/VGame.h"
 #include "core/VMessagePopup.h"
+#include "engine/base/JsonReader.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/EventListener.h"
@@ -19,6 +20,8 @@ namespace {
 
 constexpr float kScreenWidth = 800;
 constexpr ScreenSetup::ByScreenType<float> kUIScale = {1.0f, 1.0f, 0.975f, 0.95f, 0.86f};
+// An invitation is a room, a challenger and a few rule members.
+constexpr std::size_t kMaxInvitationBytes = 64 * engine::JsonReader::kKiB;
 
 engine::EventDispatcher* dispatcher() {
     return engine::Director::getInstance()->getEventDispatcher();
@@ -148,8 +151,10 @@ bool VLayer::checkPendingMPInvitations() {
     const std::string text = PCGetPendingMPInvitation();
     if (text.empty()) return false;
     rapidjson::Document invitation;
-    invitation.Parse(text.c_str(), text.size());
-    if (invitation.HasParseError() || !invitation.IsObject()) return false;
+    if (!engine::JsonReader::parse(text, kMaxInvitationBytes, invitation) ||
+        !invitation.IsObject()) {
+        return false;
+    }
     // Without the room and the challenger there is nothing to accept or decline.
     std::string roomId;
     std::string opponentId;

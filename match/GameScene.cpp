@@ -15,6 +15,7 @@
 #include "core/VLabel.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
+#include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
@@ -120,6 +121,21 @@ bool contains(const std::vector<std::string>& list, const std::string& text) {
 
 std::string lastLetter(const std::string& word) {
     return word.empty() ? std::string() : word.substr(word.size() - 1);
+}
+
+// The start entries a side can play from. The map comes from outside (a downloaded challenge, a
+// relayed rule), and a start no key can type and no word list is named after would stop the
+// match for good.
+std::vector<std::string> startLetters(const std::vector<std::string>& entries) {
+    std::vector<std::string> letters;
+    for (const auto& entry : entries) {
+        if (WordHelper::isListLetter(entry)) letters.push_back(entry);
+    }
+    if (letters.size() < entries.size()) {
+        engine::log("match: %zu start entries are not one of a to z; left out",
+                    entries.size() - letters.size());
+    }
+    return letters;
 }
 
 const std::string& drawFrom(const std::vector<std::string>& list) {
@@ -296,8 +312,8 @@ void GameScene::buildOpponentSide() {
 
 void GameScene::readRules() {
     WordHelper* words = WordHelper::getInstance();
-    playerStartEntries_ = map_.strictStart();
-    opponentStartEntries_ = map_.strictStartBot();
+    playerStartEntries_ = startLetters(map_.strictStart());
+    opponentStartEntries_ = startLetters(map_.strictStartBot());
     randomStart_ = map_.isRandomStart();
     randomExcludeCount_ = map_.excludeRandomLetters();
     if (randomExcludeCount_ == MatchParameterMap::kNoLimit) {
@@ -312,7 +328,11 @@ void GameScene::readRules() {
         words->setRuleExcludeLetterBot(letter);
     }
 
-    if (const auto start = map_.startingLetter()) {
+    const auto start = map_.startingLetter();
+    if (start && !WordHelper::isListLetter(*start)) {
+        engine::log("match: the start letter is not one of a to z; a new start is drawn");
+    }
+    if (start && WordHelper::isListLetter(*start)) {
         currentWord_ = *start;
     } else if (creator_ || !online_ || disguisedBot_) {
         setRandomStartWord(true);

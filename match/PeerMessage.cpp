@@ -3,10 +3,14 @@
 #include <algorithm>
 
 #include "core/JsonText.h"
+#include "engine/base/JsonReader.h"
 #include "match/MatchRules.h"
 #include "rapidjson/document.h"
 
 namespace {
+
+// An in-game message is a few dozen bytes; anything far larger is not one.
+constexpr std::size_t kMaxMessageBytes = 64 * engine::JsonReader::kKiB;
 
 constexpr const char* kKindTyping = "tg";
 constexpr const char* kKindWord = "fw";
@@ -30,9 +34,9 @@ bool readString(const rapidjson::Document& message, const char* name, std::strin
 PeerMessage PeerMessage::read(std::string_view text) {
     PeerMessage out;
     rapidjson::Document message;
-    // Iteratively: a deeply nested text from a peer must not run the stack out.
-    message.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
-    if (message.HasParseError() || !message.IsObject()) return out;
+    if (!engine::JsonReader::parse(text, kMaxMessageBytes, message) || !message.IsObject()) {
+        return out;
+    }
     std::string kind;
     if (!readString(message, "an", kind)) return out;
     if (kind == kKindTyping) {

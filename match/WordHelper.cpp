@@ -7,6 +7,7 @@
 #include "bridge/PlatformBridge.h"
 #include "core/EventNames.h"
 #include "core/VGame.h"
+#include "engine/base/JsonReader.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/storage/FileUtils.h"
@@ -59,36 +60,47 @@ std::vector<std::size_t> samplePositions(std::size_t n) {
     return positions;
 }
 
-// The strings of a JSON array file; false, with out empty, when the file is missing, unreadable
-// or not an array. Elements that are not strings are skipped.
-bool readStringArray(const std::string& name, std::vector<std::string>& out) {
-    out.clear();
-    std::string text;
-    if (!engine::FileUtils::getInstance()->readFile(name, text)) return false;
-    rapidjson::Document document;
-    document.Parse(text.data(), text.size());
-    if (document.HasParseError() || !document.IsArray()) {
-        engine::log("word engine: %s is not a JSON array", name.c_str());
-        return false;
-    }
-    out.reserve(document.Size());
+// A word list holds a few thousand words; far larger is no word list.
+constexpr std::size_t kMaxWordListBytes = 8 * engine::JsonReader::kMiB;
+
+// What a JSON array file of texts gave: its texts in file order, how many elements were no texts,
+// and, when the file gave nothing, why.
+struct TextList {
+    std::vector<std::string> texts;
     std::size_t skipped = 0;
+    std::string problem;
+};
+
+TextList readTextList(const std::string& name, std::size_t maxBytes) {
+    TextList list;
+    std::string text;
+    if (!engine::FileUtils::getInstance()->readFile(name, text)) {
+        list.problem =
+            engine::FileUtils::getInstance()->isFileExist(name) ? "not readable" : "missing";
+        return list;
+    }
+    rapidjson::Document document;
+    if (!engine::JsonReader::parse(text, maxBytes, document, &list.problem)) return list;
+    if (!document.IsArray()) {
+        list.problem = "not a JSON array";
+        return list;
+    }
+    list.texts.reserve(document.Size());
     for (const auto& element : document.GetArray()) {
         if (element.IsString()) {
-            out.emplace_back(element.GetString(), element.GetStringLength());
+            list.texts.emplace_back(element.GetString(), element.GetStringLength());
         } else {
-            ++skipped;
+            ++list.skipped;
         }
     }
-    if (skipped > 0)
-        engine::log("word engine: %s: %zu entries are not texts", name.c_str(), skipped);
-    return true;
+    return list;
 }
 
-// Only a letter of the keyboard names a word list; anything else would let outside text (a query,
-// a relayed word) reach into the file system.
-bool isListLetter(const std::string& letter) {
-    return letter.size() == 1 && letter[0] >= 'a' && letter[0] <= 'z';
+// What the keyboard can type and the chain can go on from: letters a to z, the first one the
+// list's own.
+bool isWordOfList(const std::string& word, char letter) {
+    return !word.empty() && word.front() == letter &&
+           std::all_of(word.begin(), word.end(), [](char c) { return c >= 'a' && c <= 'z'; });
 }
 
 bool contains(const std::vector<std::string>& list, const std::string& word) {
@@ -107,6 +119,12 @@ void appendOrClear(std::vector<std::string>& list, const std::string& text) {
 
 WordHelper* WordHelper::s_WordHelper = nullptr;
 
+// Only a letter of the keyboard names a word list; anything else would let outside text (a query,
+// a relayed word) reach into the file system.
+bool WordHelper::isListLetter(const std::string& letter) {
+    return letter.size() == 1 && letter[0] >= 'a' && letter[0] <= 'z';
+}
+
 WordHelper* WordHelper::getInstance() {
     if (!s_WordHelper) s_WordHelper = new WordHelper();
     return s_WordHelper;
@@ -123,7 +141,15 @@ WordHelper::WordHelper() {
 }
 
 void WordHelper::loadForbiddenWords() {
-    readStringArray(VGame::kBadWordsFile, forbiddenWords_);
+    TextList list = readTextList(VGame::kBadWordsFile, VGame::kMaxBadWordsBytes);
+    if (!list.problem.empty()) {
+        engine::log("word engine: %s is %s; no word is forbidden", VGame::kBadWordsFile,
+                    list.problem.c_str());
+    } else if (list.skipped > 0) {
+        engine::log("word engine: %s: %zu entries are not texts; skipped", VGame::kBadWordsFile,
+                    list.skipped);
+    }
+    forbiddenWords_ = std::move(list.texts);
     std::stable_sort(
         forbiddenWords_.begin(), forbiddenWords_.end(),
         [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
@@ -138,11 +164,18 @@ void WordHelper::loadNewWords() {
     const std::string path =
         engine::FileUtils::getInstance()->writableFilePath(VGame::kNewWordsFile);
     if (!engine::FileUtils::getInstance()->isFileExist(path)) return;
-    if (!readStringArray(path, newWords_)) {
+    TextList list = readTextList(path, VGame::kMaxNewWordsBytes);
+    if (!list.problem.empty()) {
         newWordsFileUnreadable_ = true;
-        engine::log("word engine: %s cannot be read; it is moved aside before the next save",
-                    path.c_str());
+        engine::log("word engine: %s is %s; it is kept aside at the next save", path.c_str(),
+                    list.problem.c_str());
+        return;
     }
+    if (list.skipped > 0) {
+        engine::log("word engine: %s: %zu entries are not texts; skipped", path.c_str(),
+                    list.skipped);
+    }
+    newWords_ = std::move(list.texts);
 }
 
 void WordHelper::init(const std::string& letter, bool forComputer, bool hardMode) {
@@ -159,13 +192,35 @@ void WordHelper::init(const std::string& letter, bool forComputer, bool hardMode
     if (forComputer && !hardMode) name += kComputerPrefix;
     name += letter;
     name += kWordListExtension;
-    readStringArray(name, letterList_);
+    TextList list = readTextList(name, kMaxWordListBytes);
+    const std::size_t elements = list.texts.size() + list.skipped;
+    for (std::string& word : list.texts) {
+        if (isWordOfList(word, letter[0])) letterList_.push_back(std::move(word));
+    }
+    reportList(name, list.problem, elements - letterList_.size());
 
     samplePositions_ = samplePositions(letterList_.size());
     sampleLetters_.reserve(samplePositions_.size());
     for (const std::size_t position : samplePositions_) {
         const std::string& word = letterList_[position];
         sampleLetters_.push_back(word.size() < 2 ? std::string() : word.substr(1, 1));
+    }
+}
+
+void WordHelper::reportList(const std::string& name, const std::string& problem,
+                            std::size_t badEntries) {
+    if (!reportedLists_.insert(name).second) return;
+    if (!problem.empty()) {
+        engine::log("word engine: %s is %s; no word of it can be found or played", name.c_str(),
+                    problem.c_str());
+    } else if (letterList_.empty()) {
+        engine::log("word engine: %s holds no words; no word of it can be found or played",
+                    name.c_str());
+    } else if (badEntries > 0) {
+        engine::log(
+            "word engine: %s: %zu entries are not words of a to z beginning with its "
+            "letter; skipped",
+            name.c_str(), badEntries);
     }
 }
 
@@ -376,12 +431,13 @@ void WordHelper::trackEventNewWordsMilestone(int size) const {
 
 bool WordHelper::moveUnreadableNewWordsAside() {
     auto* files = engine::FileUtils::getInstance();
-    const std::string path =
-        engine::FileUtils::getInstance()->writableFilePath(VGame::kNewWordsFile);
-    const std::string aside =
-        engine::FileUtils::getInstance()->writableFilePath(kUnreadableNewWordsFile);
-    files->removeFile(aside);
-    if (files->isFileExist(path) && !files->renameFile(path, aside)) return false;
+    const std::string path = files->writableFilePath(VGame::kNewWordsFile);
+    if (files->isFileExist(path)) {
+        const std::string aside = files->moveAside(path);
+        if (aside.empty()) return false;
+        engine::log("word engine: the unreadable %s is kept as %s; a fresh list is saved",
+                    path.c_str(), aside.c_str());
+    }
     newWordsFileUnreadable_ = false;
     return true;
 }

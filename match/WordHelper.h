@@ -7,19 +7,23 @@
 //
 // Promises:
 // - Bad data never stops a match: a missing or malformed word list is an empty list, a missing or
-//   malformed forbidden-word file forbids nothing, elements that are not strings are skipped, and
-//   a letter that is not one of a to z loads no file at all (and leaves no loaded letter, so the
-//   computer's fallback entry is then the empty text, an empty turn).
+//   malformed forbidden-word file forbids nothing, elements that are not strings are skipped, a
+//   word list's entries that are not words of a to z beginning with its letter are skipped (so
+//   the computer never plays a word the chain cannot go on from), and a letter that is not one
+//   of a to z loads no file at all (and leaves no loaded letter, so the computer's fallback entry
+//   is then the empty text, an empty turn). Each damaged, missing or empty list is logged once
+//   per instance.
 // - The player's word history is never lost: "new_words.json" is replaced atomically, and a file
-//   that exists but cannot be read is moved aside to "new_words.json.unreadable" before the first
-//   save writes a new one (kept as it is when it cannot be moved). A failed save uploads nothing
-//   and counts nothing, so the next save can still do both.
+//   that exists but cannot be read is moved aside to its next numbered copy (FileUtils::moveAside)
+//   before the first save writes a new one (kept as it is when it cannot be moved). A failed save
+//   uploads nothing and counts nothing, so the next save can still do both.
 // - Every draw terminates: a candidate that fails the checks is dropped, never drawn again.
 // - Rules and match words accumulate for the life of the instance, which is one match.
 //
 // Thread rules: main thread only; one instance at a time (getInstance / destroyInstance).
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,7 +43,9 @@ public:
 
     static constexpr int kNoLimit = -1;
     static constexpr int kSampleCount = 100;
-    static constexpr const char* kUnreadableNewWordsFile = "new_words.json.unreadable";
+
+    // One letter a to z: the start letters the keyboard can type and the word lists are named by.
+    static bool isListLetter(const std::string& letter);
 
     static WordHelper* s_WordHelper;
     static WordHelper* getInstance();
@@ -95,6 +101,8 @@ private:
     Range secondLetterRange(char second) const;
     Range forbiddenRange(std::size_t length) const;
     bool moveUnreadableNewWordsAside();
+    // Logs, once per file, why a word list gave nothing or how many of its entries were skipped.
+    void reportList(const std::string& name, const std::string& problem, std::size_t badEntries);
 
     std::vector<std::string> newWords_;
     std::vector<std::string> forbiddenWords_;
@@ -118,4 +126,5 @@ private:
     std::string loadedLetter_;
     // "new_words.json" exists but could not be read: it must not be written over.
     bool newWordsFileUnreadable_ = false;
+    std::set<std::string> reportedLists_;
 };

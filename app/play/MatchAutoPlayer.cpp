@@ -5,6 +5,7 @@
 #include "core/MatchKeys.h"
 #include "core/VDialog.h"
 #include "core/VGame.h"
+#include "engine/base/JsonReader.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
@@ -22,6 +23,8 @@
 namespace {
 
 constexpr int kSuggestionsAsked = 200;
+// Eight stage definitions.
+constexpr std::size_t kMaxStageFileBytes = engine::JsonReader::kMiB;
 
 engine::Vec2 centreOf(const engine::Node* node) {
     const engine::Size size = node->getContentSize();
@@ -47,9 +50,8 @@ engine::ValueMap MatchAutoPlayer::storyStageMap(int story, int stage) {
     const std::string text = engine::FileUtils::getInstance()->getStringFromFile(
         VGame::LEVEL_PATH + "story" + std::to_string(story) + ".json");
     rapidjson::Document stages;
-    stages.Parse(text.c_str(), text.size());
-    if (stages.HasParseError() || !stages.IsArray() || stage < 1 ||
-        stage > static_cast<int>(stages.Size())) {
+    if (!engine::JsonReader::parse(text, kMaxStageFileBytes, stages) || !stages.IsArray() ||
+        stage < 1 || stage > static_cast<int>(stages.Size())) {
         return {};
     }
     engine::ValueMap map;

@@ -10,6 +10,8 @@
 #include "engine/base/Random.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/Settings.h"
+#include "frontend/HomeScene.h"
+#include "frontend/SplashScene.h"
 #include "host/JNIHelper.h"
 
 namespace {
@@ -40,6 +42,7 @@ AppDelegate* GameStart::startEntry() {
     engine::Settings& settings = engine::Settings::getInstance();
     settings.setSource(kSettingsVariable, kSettingsFile);
     settings.load(files->getWritablePath());
+    files->removeStaleTemporaries(files->getWritablePath());
     // Every process draws its own words and start letters; tests seed the generator themselves.
     engine::seedRandom(static_cast<std::uint32_t>(engine::Clock::nowMilliseconds()));
     auto delegate = std::make_unique<AppDelegate>();

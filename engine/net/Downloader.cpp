@@ -3,6 +3,7 @@
 #include "engine/net/HttpConnection.h"
 #include "engine/net/NetworkOptions.h"
 #include "engine/net/NetworkThread.h"
+#include "engine/storage/FileUtils.h"
 
 #include <boost/beast/http/empty_body.hpp>
 #include <boost/beast/http/file_body.hpp>
@@ -43,7 +44,8 @@ struct Callbacks {
 // Unique within the process, so two downloads to one target never share a temporary file.
 std::string temporaryPathFor(const std::string& path) {
     static std::atomic<unsigned> counter = 0;
-    return path + ".download-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+    return path + FileUtils::kDownloadInfix + std::to_string(::getpid()) + "-" +
+           std::to_string(++counter);
 }
 
 class Download final : public HttpConnection {
@@ -56,12 +58,25 @@ public:
           temporary_(temporaryPathFor(path_)),
           callbacks_(std::move(callbacks)) {}
 
+    // A shutdown of the network destroys a download in flight without an end: its temporary
+    // file goes with it.
+    ~Download() override { removeTemporary(); }
+
     void run() { start(); }
 
 private:
-    void onRequestSent() override {
+    void removeTemporary() {
+        if (!body_ || committed_) return;
+        body_->get().body().close();
+        std::error_code ignored;
+        std::filesystem::remove(temporary_, ignored);
+    }
+
+    void onRequestSent() override { readHeader(); }
+
+    void readHeader() {
         withStream([this](auto& stream) {
-            http::async_read_header(stream, buffer_, header_,
+            http::async_read_header(stream, buffer_, *header_,
                                     [self = self<Download>()](const ErrorCode& ec, std::size_t) {
                                         self->onHeader(ec);
                                     });
@@ -73,12 +88,17 @@ private:
             onFailed(describe(ec));
             return;
         }
-        const int status = static_cast<int>(header_.get().result_int());
+        const int status = static_cast<int>(header_->get().result_int());
+        if (isInterim(status)) {
+            header_.emplace();
+            readHeader();
+            return;
+        }
         if (status < 200 || status >= 300) {
             end(status, "HTTP " + std::to_string(status));
             return;
         }
-        body_.emplace(std::move(header_));
+        body_.emplace(std::move(*header_));
         body_->body_limit(boost::none);
         ErrorCode openError;
         body_->get().body().open(temporary_.c_str(), boost::beast::file_mode::write, openError);
@@ -113,6 +133,7 @@ private:
         file.close();
         std::error_code renameError;
         if (synced) std::filesystem::rename(temporary_, path_, renameError);
+        committed_ = !renameError && synced;
         if (!synced || renameError) {
             end(Downloader::FILE_ERROR,
                 "cannot store " + path_ + (renameError ? ": " + renameError.message() : ""));
@@ -129,19 +150,16 @@ private:
     void end(int code, const std::string& message) {
         disarmDeadline();
         closeSocket();
-        if (body_) {
-            body_->get().body().close();
-            std::error_code ignored;
-            std::filesystem::remove(temporary_, ignored);
-        }
+        removeTemporary();
         std::move(callbacks_).fail(code, message);
     }
 
     const std::string path_;
     const std::string temporary_;
     Callbacks callbacks_;
-    http::response_parser<http::empty_body> header_;
+    std::optional<http::response_parser<http::empty_body>> header_{std::in_place};
     std::optional<http::response_parser<http::file_body>> body_;
+    bool committed_ = false;
 };
 
 }  // namespace

@@ -3,7 +3,10 @@
 #include "engine/net/HttpConnection.h"
 #include "engine/net/NetworkThread.h"
 
+#include <boost/beast/http/error.hpp>
 #include <boost/beast/http/read.hpp>
+
+#include <optional>
 
 namespace engine {
 
@@ -11,8 +14,9 @@ namespace http = boost::beast::http;
 
 namespace {
 
-// Answers the game reads whole are small; the cap keeps a bad server from filling memory.
-constexpr std::uint64_t MAX_RESPONSE_BYTES = 32 * 1024 * 1024;
+// The cap is counted here, on what has been read, because the parser's own body limit is not
+// applied to body bytes that arrive in the same read as the header.
+constexpr std::uint64_t MAX_RESPONSE_BYTES = HttpClient::MAX_RESPONSE_BYTES;
 
 void respond(HttpRequest request, int code, std::string body, std::string error) {
     if (!request.getResponseCallback()) return;
@@ -28,7 +32,7 @@ public:
                  NetworkOptions options)
         : HttpConnection(context, url, makeRequestFor(url, request), std::move(options)),
           request_(std::move(request)) {
-        parser_.body_limit(MAX_RESPONSE_BYTES);
+        newParser();
     }
 
     void run() { start(); }
@@ -41,25 +45,45 @@ private:
         return makeRequest(method, url, request.getHeaders(), request.getRequestData());
     }
 
-    void onRequestSent() override {
+    void newParser() {
+        parser_.emplace();
+        parser_->body_limit(MAX_RESPONSE_BYTES);
+    }
+
+    void onRequestSent() override { readMore(); }
+
+    void readMore() {
         withStream([this](auto& stream) {
-            http::async_read(stream, buffer_, parser_,
-                             [self = self<HttpExchange>()](const ErrorCode& ec, std::size_t) {
-                                 self->onRead(ec);
-                             });
+            http::async_read_some(stream, buffer_, *parser_,
+                                  [self = self<HttpExchange>()](const ErrorCode& ec, std::size_t) {
+                                      self->onRead(ec);
+                                  });
         });
     }
 
     void onRead(const ErrorCode& ec) {
-        disarmDeadline();
-        closeSocket();
         if (ec) {
             onFailed(describe(ec));
             return;
         }
-        const int status = static_cast<int>(parser_.get().result_int());
+        if (parser_->get().body().size() > MAX_RESPONSE_BYTES) {
+            onFailed(describe(http::error::body_limit));
+            return;
+        }
+        if (!parser_->is_done()) {
+            readMore();
+            return;
+        }
+        const int status = static_cast<int>(parser_->get().result_int());
+        if (isInterim(status)) {
+            newParser();
+            readMore();
+            return;
+        }
+        disarmDeadline();
+        closeSocket();
         std::string error = status >= 200 && status < 300 ? "" : "HTTP " + std::to_string(status);
-        respond(std::move(request_), status, std::move(parser_.get().body()), std::move(error));
+        respond(std::move(request_), status, std::move(parser_->get().body()), std::move(error));
     }
 
     void onFailed(const std::string& message) override {
@@ -69,7 +93,7 @@ private:
     }
 
     HttpRequest request_;
-    http::response_parser<http::string_body> parser_;
+    std::optional<http::response_parser<http::string_body>> parser_;
 };
 
 }  // namespace

@@ -12,10 +12,16 @@
 #include "engine/net/HttpResponse.h"
 #include "engine/net/Url.h"
 
+#include <cstdint>
+
 namespace engine {
 
 class HttpClient {
 public:
+    // The largest body taken: answers the game reads whole are small, and the cap keeps a bad
+    // server from filling memory. A longer one is an error response, "response too large".
+    static constexpr std::uint64_t MAX_RESPONSE_BYTES = 32 * 1024 * 1024;
+
     static HttpClient& getInstance();
 
     void send(const HttpRequest& request);

@@ -52,6 +52,9 @@ protected:
     }
     // Adds the texts of HTTP parsing errors to NetSession's.
     std::string describe(const ErrorCode& ec) const;
+    // An informational answer ("100 Continue" and the like) that a server may send before its
+    // real one; it carries no body and is skipped.
+    static bool isInterim(int status) { return status >= 100 && status < 200; }
 
     const Url url_;
     const NetworkOptions options_;

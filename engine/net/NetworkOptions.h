@@ -10,7 +10,8 @@
 namespace engine {
 
 struct NetworkOptions {
-    // Seconds to resolve and connect (and, for a WebSocket, to finish its opening handshake).
+    // Seconds to resolve and connect (and, for a WebSocket, to finish its opening handshake, and
+    // its closing one up to the end of TCP).
     static constexpr const char* CONNECT_TIMEOUT_KEY = "network.connectTimeout";
     // Seconds for a whole HTTP exchange once connected; for a download, the longest silence.
     static constexpr const char* REQUEST_TIMEOUT_KEY = "network.requestTimeout";

@@ -16,9 +16,66 @@ namespace engine {
 
 namespace websocket = boost::beast::websocket;
 
+namespace {
+
+// What the transport tells the connection: Beast is ending the TCP connection, and whether a wait
+// for that end was cut short by the connection's own deadline.
+class TeardownWatch {
+public:
+    virtual ~TeardownWatch() = default;
+    virtual void teardownStarted() = 0;
+    virtual bool teardownCut() const = 0;
+};
+
+// The WebSocket's transport: the TCP socket, with Beast's ending of the connection watched.
+// Beast ends a connection (after a close handshake or a protocol error) by waiting for the server
+// to close TCP first, with no time limit; a server that never does would keep it open for good.
+class Transport {
+public:
+    using executor_type = boost::asio::ip::tcp::socket::executor_type;
+
+    Transport(boost::asio::ip::tcp::socket& socket, TeardownWatch& watch)
+        : socket_(socket), watch_(watch) {}
+
+    executor_type get_executor() { return socket_.get_executor(); }
+    boost::asio::ip::tcp::socket& next_layer() { return socket_; }
+    TeardownWatch& watch() { return watch_; }
+
+    template <class Buffers, class Handler>
+    auto async_read_some(const Buffers& buffers, Handler&& handler) {
+        return socket_.async_read_some(buffers, std::forward<Handler>(handler));
+    }
+    template <class Buffers, class Handler>
+    auto async_write_some(const Buffers& buffers, Handler&& handler) {
+        return socket_.async_write_some(buffers, std::forward<Handler>(handler));
+    }
+
+private:
+    boost::asio::ip::tcp::socket& socket_;
+    TeardownWatch& watch_;
+};
+
+// Found by Beast for this transport. The wait gets the connection's deadline; when the deadline
+// cuts it, the end counts as reached, so Beast reports what ended the connection (the close, the
+// protocol error) rather than the cut.
+template <class Handler>
+void async_teardown(boost::beast::role_type role, Transport& transport, Handler&& handler) {
+    transport.watch().teardownStarted();
+    websocket::async_teardown(role, transport.next_layer(),
+                              boost::asio::bind_executor(transport.get_executor(),
+                                                         [&watch = transport.watch(),
+                                                          handler = std::forward<Handler>(handler)](
+                                                             boost::system::error_code ec) mutable {
+                                                             if (watch.teardownCut()) ec = {};
+                                                             handler(ec);
+                                                         }));
+}
+
+}  // namespace
+
 // The connection on the I/O thread. It lives as long as its pending operations hold it; the
 // WebSocket keeps only a weak reference, so a shutdown of the network can destroy it.
-class WebSocket::Session final : public NetSession {
+class WebSocket::Session final : public NetSession, private TeardownWatch {
 public:
     Session(boost::asio::io_context& context, Url url, NetworkOptions options,
             std::shared_ptr<Link> link)
@@ -26,7 +83,7 @@ public:
           url_(std::move(url)),
           options_(std::move(options)),
           link_(std::move(link)),
-          ws_(socket_) {}
+          ws_(socket_, static_cast<TeardownWatch&>(*this)) {}
 
     void start() {
         connect(url_, options_.connectTimeout, [self = self<Session>()](const ErrorCode& ec) {
@@ -79,15 +136,24 @@ private:
                             });
     }
 
+    // The closing handshake and the end of TCP after it get the time the opening one has.
+    void teardownStarted() override { armDeadline(options_.connectTimeout); }
+    bool teardownCut() const override { return timedOut(); }
+
     void read() {
         ws_.async_read(inbox_, [self = self<Session>()](const ErrorCode& ec, std::size_t) {
             if (ec) {
                 self->fail(ec, CONNECTION_LOST);
                 return;
             }
-            std::string text = boost::beast::buffers_to_string(self->inbox_.data());
+            // Only text is spoken here; a binary message is no text, whatever its bytes.
+            if (self->ws_.got_text()) {
+                std::string text = boost::beast::buffers_to_string(self->inbox_.data());
+                self->report([text = std::move(text)](WebSocket& ws) { ws.received(text); });
+            } else {
+                log("WebSocket %s: a binary message is not text; ignored", self->url_.host.c_str());
+            }
             self->inbox_.consume(self->inbox_.size());
-            self->report([text = std::move(text)](WebSocket& ws) { ws.received(text); });
             self->read();
         });
     }
@@ -97,6 +163,8 @@ private:
         ws_.async_write(boost::asio::buffer(outbox_.front()),
                         [self = self<Session>()](const ErrorCode& ec, std::size_t) {
                             self->writing_ = false;
+                            // The end may have come while this was in flight; it is reported.
+                            if (self->ended_) return;
                             self->outbox_.pop_front();
                             if (ec) {
                                 self->fail(ec, CONNECTION_LOST);
@@ -109,6 +177,7 @@ private:
     }
 
     void sendClose() {
+        armDeadline(options_.connectTimeout);
         ws_.async_close(websocket::close_code::normal,
                         [self = self<Session>()](const ErrorCode&) { self->end(false, 0); });
     }
@@ -122,21 +191,23 @@ private:
             return;
         }
         int code = fallback;
-        if (timedOut() || ec == boost::beast::error::timeout) {
-            code = TIMEOUT;
-        } else if (open_ && (ec == websocket::condition::protocol_violation ||
-                             ec == websocket::error::message_too_big ||
-                             ec == websocket::error::buffer_overflow)) {
+        if (open_ &&
+            (ec == websocket::condition::protocol_violation ||
+             ec == websocket::error::message_too_big || ec == websocket::error::buffer_overflow)) {
             code = PROTOCOL_ERROR;
+        } else if (timedOut() || ec == boost::beast::error::timeout) {
+            code = TIMEOUT;
         }
-        log("WebSocket %s: %s", url_.host.c_str(), describe(ec).c_str());
+        // A protocol error cut short while TCP was ending is still the protocol error.
+        log("WebSocket %s: %s", url_.host.c_str(),
+            code == PROTOCOL_ERROR ? ec.message().c_str() : describe(ec).c_str());
         end(true, code);
     }
 
+    // The outbox stays: a write in flight still reads its front.
     void end(bool failed, int code) {
         if (ended_) return;
         ended_ = true;
-        outbox_.clear();
         disarmDeadline();
         closeSocket();
         report([failed, code](WebSocket& ws) { ws.ended(failed, code); });
@@ -152,7 +223,7 @@ private:
     const Url url_;
     const NetworkOptions options_;
     const std::shared_ptr<Link> link_;
-    websocket::stream<boost::asio::ip::tcp::socket&> ws_;
+    websocket::stream<Transport> ws_;
     boost::beast::flat_buffer inbox_;
     std::deque<std::string> outbox_;
     bool open_ = false;

@@ -4,11 +4,14 @@
 // Promises:
 // - Messages go out in the order send() was called and are reported in the order they arrived.
 //   Messages up to MAX_MESSAGE_BYTES are accepted; a longer one ends the connection with
-//   PROTOCOL_ERROR.
+//   PROTOCOL_ERROR. Binary messages are no text: they are logged and dropped.
 // - Every connection that init() starts ends with exactly one of onClose and onError, and nothing
 //   follows it. onClose means an orderly end: the server closed, or close() was called (even
 //   while connecting). onError means it failed — it never opened, it timed out, or the
-//   connection was lost without a closing handshake — and then no onClose comes.
+//   connection was lost without a closing handshake — and then no onClose comes. A server that
+//   breaks the protocol gives PROTOCOL_ERROR. The closing handshake, whoever starts it, and the
+//   end of TCP after it (or after a protocol error) get the connect timeout of Settings: a server
+//   that keeps TCP open past it still gets its end reported.
 // - onOpen is not reported once close() has been called; messages that arrive while closing are.
 // - Nothing is called after the WebSocket is destroyed, and destroying it from inside one of its
 //   own delegate calls is safe. Destruction closes the connection silently.

@@ -1,6 +1,8 @@
 #include "engine/storage/FileUtils.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,7 +24,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kTempInfix = ".tmp-";
+// Far more numbered copies than damage ever makes; the search for a free name ends there.
+constexpr int kMaxAsideCopies = 10000;
 constexpr mode_t kNewFileMode = 0666;
 constexpr int kTempNameAttempts = 100;
 
@@ -92,7 +95,8 @@ bool writeAll(int fd, const char* data, std::size_t size) {
 int createTemporary(const std::string& path, std::string& temp) {
     static std::atomic<unsigned> serial{0};
     for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
-        temp = path + kTempInfix + std::to_string(::getpid()) + "-" + std::to_string(serial++);
+        temp = path + FileUtils::kTemporaryInfix + std::to_string(::getpid()) + "-" +
+               std::to_string(serial++);
         const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
@@ -132,6 +136,42 @@ bool writeAtomically(const char* data, std::size_t size, const std::string& path
     }
     syncFolder(parentFolder(path));
     return true;
+}
+
+// Renames unless newPath exists; a file system without the no-replace rename gets a hard link
+// and an unlink, which refuse an existing name just the same.
+bool renameWithoutReplacing(const std::string& oldPath, const std::string& newPath) {
+    if (::renameat2(AT_FDCWD, oldPath.c_str(), AT_FDCWD, newPath.c_str(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    if (::link(oldPath.c_str(), newPath.c_str()) != 0) return false;
+    ::unlink(oldPath.c_str());
+    return true;
+}
+
+// The writer's process id of a temporary file's name, or 0 when the name is not one: the target,
+// an infix, digits, '-' and digits.
+pid_t temporaryOwner(const std::string& name) {
+    for (const char* infix : {FileUtils::kTemporaryInfix, FileUtils::kDownloadInfix}) {
+        const std::size_t at = name.rfind(infix);
+        if (at == std::string::npos || at == 0) continue;
+        const std::string rest = name.substr(at + std::strlen(infix));
+        const std::size_t dash = rest.find('-');
+        if (dash == 0 || dash == std::string::npos || dash + 1 == rest.size()) continue;
+        const auto digits = [](const std::string& text) {
+            return std::all_of(text.begin(), text.end(),
+                               [](char c) { return c >= '0' && c <= '9'; });
+        };
+        const std::string pid = rest.substr(0, dash);
+        if (!digits(pid) || !digits(rest.substr(dash + 1)) || pid.size() > 9) continue;
+        return static_cast<pid_t>(std::stol(pid));
+    }
+    return 0;
+}
+
+bool isRunning(pid_t pid) {
+    return ::kill(pid, 0) == 0 || errno != ESRCH;
 }
 
 }  // namespace
@@ -276,6 +316,36 @@ bool FileUtils::renameFile(const std::string& oldPath, const std::string& newPat
     return true;
 }
 
+std::string FileUtils::moveAside(const std::string& path) const {
+    if (path.empty()) return std::string();
+    for (int copy = 0; copy < kMaxAsideCopies; ++copy) {
+        std::string aside = path + kAsideSuffix;
+        if (copy > 0) aside += "." + std::to_string(copy);
+        if (renameWithoutReplacing(path, aside)) {
+            syncFolder(parentFolder(aside));
+            return aside;
+        }
+        if (errno != EEXIST) break;
+    }
+    log("FileUtils: cannot move %s aside: %s", path.c_str(), std::strerror(errno));
+    return std::string();
+}
+
+int FileUtils::removeStaleTemporaries(const std::string& folder) const {
+    int removed = 0;
+    for (const std::string& entry : listFiles(folder)) {
+        if (entry.ends_with('/')) continue;
+        const pid_t owner = temporaryOwner(entry.substr(entry.rfind('/') + 1));
+        if (owner <= 0 || owner == ::getpid() || isRunning(owner)) continue;
+        if (::unlink(entry.c_str()) == 0) ++removed;
+    }
+    if (removed > 0) {
+        log("FileUtils: removed %d temporary files that interrupted writes left in %s", removed,
+            folder.c_str());
+    }
+    return removed;
+}
+
 std::vector<std::string> FileUtils::listFiles(const std::string& folder) const {
     std::vector<std::string> entries;
     std::error_code error;
@@ -312,6 +382,11 @@ std::string FileUtils::writableFilePath(const std::string& name) const {
 bool FileUtils::loadPlist(const std::string& name, Value& out) const {
     std::string bytes;
     if (!readFile(name, bytes)) return false;
+    if (bytes.size() > kMaxPlistBytes) {
+        log("FileUtils: %s is larger than %zu bytes, too large for a property list; not read",
+            name.c_str(), kMaxPlistBytes);
+        return false;
+    }
     if (!parsePlist(bytes, out)) {
         log("FileUtils: %s is not a readable property list", name.c_str());
         return false;

@@ -8,7 +8,9 @@
 // Promises: reads never throw and report a missing file distinctly (readFile,
 // loadValueMapFromFile). Every write replaces its file atomically: the data goes to a temporary
 // file in the same folder, is synced, renamed over the old file and the folder synced; on any
-// failure the old file is left intact, the temporary file removed and false returned. Thread rules:
+// failure the old file is left intact, the temporary file removed and false returned. A damaged
+// file is moved aside, never deleted: each copy gets the next free name of path + ".unreadable",
+// ".unreadable.1", ".unreadable.2" ..., so no copy replaces another. Thread rules:
 // safe from any thread; the search paths and the writable folder are guarded, so a change made on
 // one thread is seen by lookups on the others.
 #pragma once
@@ -23,6 +25,12 @@ namespace engine {
 
 class FileUtils {
 public:
+    static constexpr const char* kAsideSuffix = ".unreadable";
+    // A temporary file is the target's name, one of these, the writer's process id, '-' and a
+    // serial number.
+    static constexpr const char* kTemporaryInfix = ".tmp-";
+    static constexpr const char* kDownloadInfix = ".download-";
+
     static FileUtils* getInstance();
     static void destroyInstance();
 
@@ -56,6 +64,12 @@ public:
     // Removes the folder and everything below it; symbolic links are removed, not followed.
     bool removeDirectory(const std::string& path) const;
     bool renameFile(const std::string& oldPath, const std::string& newPath) const;
+    // Moves a damaged file to the first free name of its numbered copies (above) and returns
+    // that name; "" when it cannot be moved, in which case it is where it was.
+    std::string moveAside(const std::string& path) const;
+    // Removes temporary files that interrupted writes (of this class and of the downloader) left
+    // in the folder: those of processes no longer running. Returns how many went.
+    int removeStaleTemporaries(const std::string& folder) const;
     // Full paths of the folder's entries, sorted; folders end with '/'.
     std::vector<std::string> listFiles(const std::string& folder) const;
 

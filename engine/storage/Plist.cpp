@@ -377,7 +377,7 @@ std::string valueToPlistXml(const Value& value) {
 }
 
 bool parsePlist(const std::string& bytes, Value& out) {
-    if (bytes.empty() || bytes.size() > std::numeric_limits<uint32_t>::max()) return false;
+    if (bytes.empty() || bytes.size() > kMaxPlistBytes) return false;
     if (!shapeWithinLimits(bytes)) return false;
     plist_t root = nullptr;
     plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);

@@ -1,9 +1,7 @@
 #include "engine/storage/Settings.h"
 
+#include "engine/base/JsonReader.h"
 #include "engine/base/Log.h"
-
-#include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -17,6 +15,9 @@ namespace engine {
 namespace {
 
 using Values = std::map<std::string, std::variant<std::string, std::int64_t, double, bool>>;
+
+// A settings file holds a few dozen keys; anything near this size is not one.
+constexpr std::size_t kMaxFileBytes = JsonReader::kMiB;
 
 // Collects every leaf of a JSON object under its dotted path. Arrays and nulls have no typed
 // getter, so they are skipped rather than turned into something a getter would misread.
@@ -72,10 +73,9 @@ bool Settings::loadFile(const std::string& path) {
     const std::string json = text.str();
 
     rapidjson::Document document;
-    document.Parse(json.c_str(), json.size());
-    if (document.HasParseError()) {
-        log("Settings: %s is not valid JSON (offset %zu: %s); ignored", path.c_str(),
-            document.GetErrorOffset(), rapidjson::GetParseError_En(document.GetParseError()));
+    std::string problem;
+    if (!JsonReader::parse(json, kMaxFileBytes, document, &problem)) {
+        log("Settings: %s is %s; ignored", path.c_str(), problem.c_str());
         return false;
     }
     if (!document.IsObject()) {

@@ -5,7 +5,8 @@
 //
 // Promises: every getter returns its default when the key is missing or holds another type (an
 // integral double reads as an int, an int reads as a double). A file that is missing, unreadable
-// or not a JSON object is logged and leaves the values as they were; it never stops the game.
+// or not a JSON object (JsonReader's limits included: 1 MiB, nesting) is logged and leaves the
+// values as they were; it never stops the game.
 //
 // Thread rules: main thread only. Code on other threads gets the values it needs copied in.
 #pragma once

@@ -20,6 +20,7 @@ constexpr const char* kSetupSql =
     "CREATE TABLE IF NOT EXISTS data(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
     "value);";
 constexpr const char* kSelectSql = "SELECT key, type, value FROM data;";
+constexpr const char* kSchemaCountSql = "SELECT count(*) FROM sqlite_master;";
 constexpr const char* kUpsertSql =
     "INSERT OR REPLACE INTO data(key, type, value) VALUES(?1, ?2, ?3);";
 constexpr const char* kDeleteSql = "DELETE FROM data WHERE key = ?1;";
@@ -128,14 +129,32 @@ UserDefault::~UserDefault() {
 
 void UserDefault::open(const std::string& path) {
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-    if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK ||
-        sqlite3_busy_timeout(db_, kBusyTimeoutMs) != SQLITE_OK ||
-        sqlite3_exec(db_, kSetupSql, nullptr, nullptr, nullptr) != SQLITE_OK || !loadAll()) {
+    bool ok = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) == SQLITE_OK &&
+              sqlite3_busy_timeout(db_, kBusyTimeoutMs) == SQLITE_OK;
+    if (ok && !isStoreOrEmpty()) {
+        log("UserDefault: %s is a database but not this store; it is left as it is and settings "
+            "are kept in memory only",
+            path.c_str());
+        close();
+        return;
+    }
+    ok = ok && sqlite3_exec(db_, kSetupSql, nullptr, nullptr, nullptr) == SQLITE_OK && loadAll();
+    if (!ok) {
         log("UserDefault: cannot use %s (%s); settings are kept in memory only", path.c_str(),
             db_ ? sqlite3_errmsg(db_) : "out of memory");
         values_.clear();
         close();
     }
+}
+
+// A new file has no schema at all; the store's own has its table. Any other database belongs to
+// something else and must not get the table (or the journal setting) written into it. A file
+// that is no database at all fails here too and is then reported by the caller.
+bool UserDefault::isStoreOrEmpty() {
+    const Statement count(db_, kSchemaCountSql);
+    if (!count || sqlite3_step(count.get()) != SQLITE_ROW) return true;
+    if (sqlite3_column_int64(count.get(), 0) == 0) return true;
+    return static_cast<bool>(Statement(db_, kSelectSql));
 }
 
 bool UserDefault::loadAll() {
@@ -221,8 +240,9 @@ bool UserDefault::hasKey(const std::string& key) const {
 bool UserDefault::flush() {
     if (pending_.empty()) return true;
     if (!db_) return false;
-    if (!commit()) {
-        log("UserDefault: flush failed (%s); the changes stay pending", sqlite3_errmsg(db_));
+    std::string error;
+    if (!commit(error)) {
+        log("UserDefault: flush failed (%s); the changes stay pending", error.c_str());
         return false;
     }
     pending_.clear();
@@ -230,11 +250,14 @@ bool UserDefault::flush() {
     return true;
 }
 
-bool UserDefault::commit() {
+bool UserDefault::commit(std::string& error) {
     const Statement upsert(db_, kUpsertSql);
     const Statement remove(db_, kDeleteSql);
-    if (!upsert || !remove) return false;
-    if (sqlite3_exec(db_, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    if (!upsert || !remove ||
+        sqlite3_exec(db_, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        error = sqlite3_errmsg(db_);
+        return false;
+    }
     bool ok = true;
     for (const auto& [key, change] : pending_) {
         if (change) {
@@ -246,6 +269,8 @@ bool UserDefault::commit() {
         if (!ok) break;
     }
     if (ok && sqlite3_exec(db_, "COMMIT;", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+    // Read before the rollback, which replaces it with its own result.
+    error = sqlite3_errmsg(db_);
     sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
     return false;
 }

@@ -5,8 +5,9 @@
 // transaction, so after a crash storage holds either the state before a flush or after it, never
 // a mix. A flush with nothing to commit writes nothing. Gets return the default only for a key
 // that is absent; a present key reads leniently as the type asked for (see Value). A store that
-// cannot be opened or read is never deleted or overwritten: the game runs on memory alone, flushes
-// fail, and the file is left for the player to recover.
+// cannot be opened or read, or a database that is not this store, is never deleted or overwritten
+// (nor written into): the game runs on memory alone, flushes fail, and the file is left for the
+// player to recover.
 // Thread rules: main thread only.
 #pragma once
 
@@ -60,11 +61,13 @@ private:
     ~UserDefault();
 
     void open(const std::string& path);
+    bool isStoreOrEmpty();
     bool loadAll();
     void close();
     const Value* find(const std::string& key) const;
     void set(const std::string& key, Value value);
-    bool commit();
+    // False with error holding SQLite's reason when nothing was committed.
+    bool commit(std::string& error);
 
     sqlite3* db_ = nullptr;
     ValueMap values_;

@@ -1,7 +1,6 @@
 #include "engine/ui/MediaCatalog.h"
 
-#include <rapidjson/document.h>
-
+#include "engine/base/JsonReader.h"
 #include "engine/base/Log.h"
 #include "engine/storage/FileUtils.h"
 
@@ -10,6 +9,9 @@ namespace engine {
 namespace {
 
 const char* const kDefaultCatalog = WG_ASSET_SOURCE_DIR "/media.json";
+// The shipped catalogue is under 100 kB; room for the game's media to grow many times over.
+constexpr std::size_t kMaxCatalogBytes = 16 * JsonReader::kMiB;
+
 void parseColor(const rapidjson::Value& v, Color4B& out) {
     if (v.IsString()) Color4B::fromHex({v.GetString(), v.GetStringLength()}, out);
 }
@@ -86,9 +88,10 @@ bool MediaCatalog::loadJson(const std::string& json) {
     *this = MediaCatalog();
     loaded_ = true;
     rapidjson::Document doc;
-    doc.Parse(json.c_str(), json.size());
-    if (doc.HasParseError() || !doc.IsObject()) {
-        log("MediaCatalog: the media catalogue is not a JSON object; using defaults only");
+    std::string problem;
+    if (!JsonReader::parse(json, kMaxCatalogBytes, doc, &problem) || !doc.IsObject()) {
+        log("MediaCatalog: the media catalogue is %s; using defaults only",
+            problem.empty() ? "not a JSON object" : problem.c_str());
         return false;
     }
     if (auto it = doc.FindMember("default"); it != doc.MemberEnd())

@@ -10,6 +10,7 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/base/JsonReader.h"
 #include "engine/base/Clock.h"
 #include "engine/storage/FileUtils.h"
 #include "host/JNIHelper.h"
@@ -27,6 +28,13 @@ constexpr const char* kFallbackCountry = "US";
 // player id and the host hands the game what follows the prefix.
 constexpr std::string_view kSocialIdPrefix = "fb";
 constexpr const char* kProfileUnreadable = "profileUnreadable";
+// A profile is a login and a friend list; the cloud file holds one record text per player.
+constexpr std::size_t kMaxProfileBytes = engine::JsonReader::kMiB;
+constexpr std::size_t kMaxCloudBytes = 16 * engine::JsonReader::kMiB;
+
+bool readObject(const std::string& text, std::size_t maxBytes, rapidjson::Document& document) {
+    return engine::JsonReader::parse(text, maxBytes, document) && document.IsObject();
+}
 
 struct Login {
     std::string id, name, picture, email, friends;
@@ -63,11 +71,18 @@ std::string defaultProfile(const std::string& deviceId) {
     return out.GetString();
 }
 
+// The login reaches the game as C strings, which a NUL would cut short.
+bool isCText(const rapidjson::Value& value) {
+    return value.IsString() &&
+           std::string_view(value.GetString(), value.GetStringLength()).find('\0') ==
+               std::string_view::npos;
+}
+
 // An optional text member; false when it is there but not a text.
 bool optionalText(const rapidjson::Value& profile, const char* name, std::string& out) {
     const auto found = profile.FindMember(name);
     if (found == profile.MemberEnd()) return true;
-    if (!found->value.IsString()) return false;
+    if (!isCText(found->value)) return false;
     out.assign(found->value.GetString(), found->value.GetStringLength());
     return true;
 }
@@ -75,19 +90,20 @@ bool optionalText(const rapidjson::Value& profile, const char* name, std::string
 // What is wrong with the profile, or "" when it holds a login.
 std::string readProfile(const std::string& text, Login& login) {
     rapidjson::Document profile;
-    profile.Parse(text.c_str(), text.size());
-    if (profile.HasParseError() || !profile.IsObject()) return "not a JSON object";
+    if (!readObject(text, kMaxProfileBytes, profile)) return "not a JSON object";
     const auto id = profile.FindMember("id");
     if (id == profile.MemberEnd() || !id->value.IsString()) return "no \"id\" text";
+    if (!isCText(id->value)) return "the \"id\" holds a NUL";
     login.id.assign(id->value.GetString(), id->value.GetStringLength());
     if (!login.id.starts_with(kSocialIdPrefix) || login.id.size() == kSocialIdPrefix.size())
         return "the \"id\" must be \"" + std::string(kSocialIdPrefix) + "\" and the login's id";
     const auto name = profile.FindMember("name");
     if (name == profile.MemberEnd() || !name->value.IsString()) return "no \"name\" text";
+    if (!isCText(name->value)) return "the \"name\" holds a NUL";
     login.name.assign(name->value.GetString(), name->value.GetStringLength());
     if (!optionalText(profile, "picture", login.picture) ||
         !optionalText(profile, "email", login.email))
-        return "\"picture\" and \"email\" must be texts";
+        return "\"picture\" and \"email\" must be texts without a NUL";
     login.friends = "[]";
     const auto friends = profile.FindMember("friends");
     if (friends != profile.MemberEnd()) {
@@ -214,8 +230,7 @@ void DesktopHost::restoreUserData(const std::string& userId) {
     std::string text;
     if (!engine::FileUtils::getInstance()->readFile(path(kCloudFile), text)) return;
     rapidjson::Document cloud;
-    cloud.Parse(text.c_str(), text.size());
-    if (cloud.HasParseError() || !cloud.IsObject()) return;
+    if (!readObject(text, kMaxCloudBytes, cloud)) return;
     const auto found = cloud.FindMember(userId.c_str());
     if (found == cloud.MemberEnd() || !found->value.IsString()) return;
     JNIHelper::handleRestoreUserData(found->value.GetString());
@@ -227,8 +242,7 @@ void DesktopHost::saveUserDataToCloud(const std::string& userId, const std::stri
     rapidjson::Document cloud;
     std::string text;
     if (files->readFile(path(kCloudFile), text)) {
-        cloud.Parse(text.c_str(), text.size());
-        if (cloud.HasParseError() || !cloud.IsObject()) {
+        if (!readObject(text, kMaxCloudBytes, cloud)) {
             onCall("cloudFileUnreadable", {path(kCloudFile)});
             return;
         }

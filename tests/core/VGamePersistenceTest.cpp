@@ -176,10 +176,44 @@ TEST_F(Persistence, UnreadableRecordIsKeptAsideNotOverwritten) {
     EXPECT_EQ(engine::valueForKey(game->getUserData(), keys::USER_FREE_HINTS).asInt(), 6);
     advance(1.1f);
     EXPECT_EQ(engine::valueForKey(readRecord(), keys::USER_FREE_HINTS).asInt(), 6);
-    std::ifstream kept(path(VGame::kUnreadableUserDataFile));
+    std::ifstream kept(path(std::string(kRecord) + engine::FileUtils::kAsideSuffix));
     std::stringstream text;
     text << kept.rdbuf();
     EXPECT_EQ(text.str(), damaged);
+}
+
+// A record of the wrong kind is as unreadable as a broken one; each launch that meets one keeps
+// it in a copy of its own and says so once.
+TEST_F(Persistence, EveryDamagedRecordIsKeptInACopyOfItsOwn) {
+    const std::vector<std::string> damages = {
+        "<?xml version=\"1.0\"?><plist><dict><key>user_wins",
+        "<?xml version=\"1.0\"?><plist><array><integer>1</integer></array></plist>",
+    };
+    for (std::size_t i = 0; i < damages.size(); ++i) {
+        VGame::destroyInstance();
+        {
+            std::ofstream out(path(kRecord));
+            out << damages[i];
+        }
+        testing::internal::CaptureStderr();
+        startGame();
+        const std::string log = testing::internal::GetCapturedStderr();
+        const std::string copy = std::string(kRecord) + engine::FileUtils::kAsideSuffix +
+                                 (i == 0 ? "" : "." + std::to_string(i));
+        EXPECT_NE(log.find("kept as " + path(copy) + " and a fresh record started"),
+                  std::string::npos)
+            << log;
+        advance(1.1f);
+        EXPECT_EQ(engine::valueForKey(readRecord(), keys::USER_FREE_HINTS).asInt(), 6);
+    }
+    for (std::size_t i = 0; i < damages.size(); ++i) {
+        const std::string copy = std::string(kRecord) + engine::FileUtils::kAsideSuffix +
+                                 (i == 0 ? "" : "." + std::to_string(i));
+        std::ifstream kept(path(copy));
+        std::stringstream text;
+        text << kept.rdbuf();
+        EXPECT_EQ(text.str(), damages[i]) << copy;
+    }
 }
 
 // The process is killed at an arbitrary moment while it keeps saving new records. Whatever the

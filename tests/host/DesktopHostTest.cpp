@@ -217,6 +217,10 @@ TEST_F(Desktop, AProfileThatIsNoLoginIsReportedAndKept) {
         R"({"id": "fb1"})",
         R"({"id": "fb1", "name": "Ann", "email": 3})",
         R"({"id": "fb1", "name": "Ann", "friends": {"id": "77"}})",
+        // The login reaches the game as C texts, which a NUL would cut short.
+        R"({"id": "fb1", "name": "Ann\u0000Admin"})",
+        R"({"id": "fb1\u00002", "name": "Ann"})",
+        R"({"id": "fb1", "name": "Ann", "picture": "a.png\u0000.exe"})",
     };
     for (const char* text : profiles) {
         SCOPED_TRACE(text);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <set>
 
@@ -112,6 +113,41 @@ TEST_F(ComputerWordTest, RepeatsAreJudgedAgainstBothSides) {
     words->init("c", true, false);
     words->addTypedWordInSession("cab");  // the player's word
     EXPECT_EQ(words->requestWordAI(), "c");
+}
+
+// A list that gives nothing, or only part of itself, is said once per match, however often the
+// computer loads it; what it still holds plays.
+TEST_F(ComputerWordTest, AListThatGivesLessThanItShouldIsSaidOnce) {
+    struct Case {
+        std::string name;
+        std::string file;  // the list's text; none: no file
+        std::string said;
+        std::string plays;
+    };
+    const Case cases[] = {
+        {"missing", "", "words/bot_d.json is missing", "d"},
+        {"empty", "[]", "words/bot_d.json holds no words", "d"},
+        {"no array", R"({"d": "dot"})", "words/bot_d.json is not a JSON array", "d"},
+        {"broken", R"(["dot")", "words/bot_d.json is not valid JSON", "d"},
+        {"bad entries", R"(["dot", "dog!", "cat", "d\u00e9j\u00e0", 7, "DOT"])",
+         "words/bot_d.json: 5 entries are not words of a to z beginning with its letter", "dot"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(assets_ + "words/bot_d.json");
+        if (!c.file.empty()) wordtest::writeText(assets_ + "words/bot_d.json", c.file);
+        WordHelper* words = freshEngine();
+        words->setRuleBotMinMax(3, 4);
+        testing::internal::CaptureStderr();
+        for (int turn = 0; turn < 3; ++turn) {
+            words->init("d", true, false);
+            EXPECT_EQ(words->requestWordAI(), c.plays);
+        }
+        const std::string log = testing::internal::GetCapturedStderr();
+        const auto first = log.find(c.said);
+        EXPECT_NE(first, std::string::npos) << log;
+        EXPECT_EQ(log.find("bot_d.json", first + c.said.size()), std::string::npos) << log;
+    }
 }
 
 const Words kSuggestionList = {"c",      "ca",      "cab",  "cabin", "cabins", "cable", "cabled",

@@ -92,9 +92,13 @@ INSTANTIATE_TEST_SUITE_P(ListSizes, DictionaryIndexTest,
 TEST_F(DictionaryIndexTest, SecondLetterThatNoSampleCarriesIsFound) {
     // 300 words with the second letter a, one with q, 300 with u: q falls between two samples.
     Words list;
-    for (int i = 0; i < 300; ++i) list.push_back("ba" + std::to_string(1000 + i));
+    // Distinct endings in ascending order, as a sorted list has them.
+    const auto ending = [](int i) {
+        return std::string{static_cast<char>('a' + i / 26), static_cast<char>('a' + i % 26)};
+    };
+    for (int i = 0; i < 300; ++i) list.push_back("ba" + ending(i));
     list.push_back("bqx");
-    for (int i = 0; i < 300; ++i) list.push_back("bu" + std::to_string(1000 + i));
+    for (int i = 0; i < 300; ++i) list.push_back("bu" + ending(i));
     writeList("b", list);
     WordHelper* words = WordHelper::getInstance();
     words->init("b", false, false);

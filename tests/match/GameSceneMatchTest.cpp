@@ -3,9 +3,11 @@
 // screen gets. One table of matches, each a map, a script of turns and the expected result.
 #include <functional>
 
+#include "engine/storage/FileUtils.h"
 #include "engine/ui/NineSliceSprite.h"
 #include "match/LastChanceDialog.h"
 #include "tests/match/GameSceneFixture.h"
+#include "tests/match/WordFixture.h"
 
 namespace scenetest {
 namespace {
@@ -83,6 +85,32 @@ void words(MatchScript& m, int count, std::size_t letters = 4) {
     for (int i = 0; i < count && m.results().empty(); ++i) m.playWord(letters);
 }
 
+// Computer lists damaged the ways outside data can damage them: every entry of the computer's
+// length ends in a sign, is no text of a to z, or begins with another letter. The computer finds
+// nothing it may play, so it passes; each list says once what was wrong with it.
+void damageComputerLists(MatchScript& m) {
+    const std::string folder = engine::FileUtils::getInstance()->writableFilePath("damaged-lists/");
+    for (char letter = 'a'; letter <= 'z'; ++letter) {
+        const std::string l(1, letter);
+        const std::string other(1, letter == 'q' ? 'r' : 'q');
+        wordtest::writeText(
+            folder + "words/bot_" + l + ".json",
+            "[\"" + l + "ab1\", \"" + l + "a\u00e9\", \"" + l + "ABC\", \"" + other + "abc\", 5]");
+    }
+    engine::FileUtils::getInstance()->addSearchPath(folder, true);
+    testing::internal::CaptureStderr();
+    words(m, 2);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_GE(m.scene_->getOpponentEmptyTurns(), 1);
+    for (char letter = 'a'; letter <= 'z'; ++letter) {
+        const std::string name = "words/bot_" + std::string(1, letter) + ".json: ";
+        std::size_t count = 0;
+        for (auto at = log.find(name); at != std::string::npos; at = log.find(name, at + 1))
+            ++count;
+        EXPECT_LE(count, 1u) << name;
+    }
+}
+
 const std::vector<MatchCase>& cases() {
     static const std::vector<MatchCase> table = {
         // Single player. A new word of four letters scores 6; the computer's words score 4.
@@ -101,6 +129,17 @@ const std::vector<MatchCase>& cases() {
              for (int i = 0; i < 3; ++i) m.missTurn();
          },
          {false, -1, 1}},
+        {"DamagedComputerListsArePassedOn", sp(12, 40), damageComputerLists, {true, 12, 0}},
+        {"StartLetterOutsideAToZIsRefused",
+         withRules(sp(12, 40), {{matchkeys::GAME_STARTING_LETTER, Value("\xc3\xa9")},
+                                {matchkeys::STRICT_START_L, Value(texts({"1", "?"}))}}),
+         [](MatchScript& m) {
+             ASSERT_TRUE(m.waitForPlayersTurn());
+             EXPECT_TRUE(
+                 WordHelper::isListLetter(m.keyboard()->getInputLine()->getStartingLetter()));
+             words(m, 2);
+         },
+         {true}},
         {"ComputerEmptyTurnsNeverEndTheMatch",
          withRules(sp(30, 30), {{matchkeys::RULE_EXCLUDE_LETTERS_BOT,
                                  Value(texts({"a", "e", "i", "o", "u", "y"}))}}),

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engine/storage/FileUtils.h"
 #include "tests/match/WordFixture.h"
 
 namespace {
@@ -10,6 +11,9 @@ using wordtest::readText;
 using wordtest::WordFixture;
 using wordtest::Words;
 using wordtest::writeText;
+
+const std::string kFirstNewWordsCopy =
+    std::string(VGame::kNewWordsFile) + engine::FileUtils::kAsideSuffix;
 
 class ScoringTest : public WordFixture {
 protected:
@@ -107,7 +111,7 @@ TEST_F(ScoringTest, NothingToSaveWritesAndUploadsNothing) {
 
 TEST_F(ScoringTest, UnreadableWordHistoryIsMovedAsideNeverOverwritten) {
     for (const char* content : {"[\"cat\", \"dog\"", "{\"words\": [\"cat\"]}", ""}) {
-        std::filesystem::remove(path(WordHelper::kUnreadableNewWordsFile));
+        std::filesystem::remove(path(kFirstNewWordsCopy));
         writeText(path(VGame::kNewWordsFile), content);
         WordHelper* words = freshEngine();
         EXPECT_EQ(words->calculatePoints("cat", true), 5) << content;
@@ -115,8 +119,22 @@ TEST_F(ScoringTest, UnreadableWordHistoryIsMovedAsideNeverOverwritten) {
         EXPECT_EQ(newWordsFile(), content);
         words->saveTypedWords();
         EXPECT_EQ(newWordsFile(), R"(["cat"])") << content;
-        EXPECT_EQ(readText(path(WordHelper::kUnreadableNewWordsFile)), content);
+        EXPECT_EQ(readText(path(kFirstNewWordsCopy)), content);
     }
+}
+
+TEST_F(ScoringTest, EveryDamagedWordHistoryIsKeptInACopyOfItsOwn) {
+    const Words damages = {"[\"cat\"", "{}", "[[[["};
+    for (const std::string& damage : damages) {
+        writeText(path(VGame::kNewWordsFile), damage);
+        WordHelper* words = freshEngine();
+        words->calculatePoints("cat", true);
+        words->saveTypedWords();
+        EXPECT_EQ(newWordsFile(), R"(["cat"])");
+    }
+    EXPECT_EQ(readText(path(kFirstNewWordsCopy)), damages[0]);
+    EXPECT_EQ(readText(path(kFirstNewWordsCopy + ".1")), damages[1]);
+    EXPECT_EQ(readText(path(kFirstNewWordsCopy + ".2")), damages[2]);
 }
 
 TEST_F(ScoringTest, EntriesThatAreNotTextsAreDropped) {

@@ -17,7 +17,9 @@
 #include "engine/scene/Scene.h"
 
 namespace engine {
-void PrintTo(const Vec2& v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ")"; }
+void PrintTo(const Vec2& v, std::ostream* os) {
+    *os << "(" << v.x << ", " << v.y << ")";
+}
 }  // namespace engine
 
 namespace {

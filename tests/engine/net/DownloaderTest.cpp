@@ -3,6 +3,8 @@
 #include "tests/engine/LoopbackServer.h"
 #include "tests/engine/ScratchFolderTest.h"
 
+#include "engine/net/NetworkThread.h"
+
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -162,6 +164,37 @@ TEST_F(DownloaderTest, NothingIsReportedOnceTheDownloaderIsGone) {
     ASSERT_TRUE(drainUntil([&] { return std::filesystem::exists(file("words.bin")); }));
     ASSERT_TRUE(drainNetworkResults());
     EXPECT_FALSE(reported);
+}
+
+TEST_F(DownloaderTest, AShutdownOfTheNetworkLeavesNoTemporaryFile) {
+    LoopbackServer server([&](tcp::socket& socket) {
+        readRequest(socket);
+        boost::asio::write(
+            socket, boost::asio::buffer("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nhalf"));
+        waitForPeerToClose(socket);
+    });
+    Downloader downloader;
+    downloader.download(
+        server.url("http"), file("words.bin"), [](const std::string&) {},
+        [](int, const std::string&) {});
+    // The body has begun: its temporary file is there.
+    ASSERT_TRUE(waitUntil([&] { return !filesIn(folder()).empty(); }));
+    engine::NetworkThread::shutdown();
+    EXPECT_TRUE(filesIn(folder()).empty());
+}
+
+TEST_F(DownloaderTest, InterimAnswersBeforeTheFileAreSkipped) {
+    LoopbackServer server([&](tcp::socket& socket) {
+        readRequest(socket);
+        boost::asio::write(socket, boost::asio::buffer(std::string(
+                                       "HTTP/1.1 100 Continue\r\n\r\n"
+                                       "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\ndata")));
+    });
+    Downloader downloader;
+    const std::optional<Outcome> outcome = download(downloader, server.url("http"), file("w.bin"));
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_TRUE(outcome->succeeded) << outcome->message;
+    EXPECT_EQ(readFile(file("w.bin")), "data");
 }
 
 }  // namespace

@@ -164,6 +164,63 @@ TEST_F(HttpClientTest, FailuresGiveAnErrorResponse) {
     }
 }
 
+// Each answer goes out in one write, its header and body together, as a server that wants to slip
+// past a limit checked on the header alone would send it.
+TEST_F(HttpClientTest, TheSizeCapCountsTheBodyAsItIsRead) {
+    constexpr std::uint64_t cap = HttpClient::MAX_RESPONSE_BYTES;
+    struct Case {
+        std::string name;
+        std::string header;
+        std::uint64_t bodyBytes;
+        bool succeeds;
+    };
+    const Case cases[] = {
+        {"at the cap", "Content-Length: " + std::to_string(cap) + "\r\n", cap, true},
+        {"over the cap with its length", "Content-Length: " + std::to_string(cap + 1) + "\r\n",
+         cap + 1, false},
+        {"over the cap without a length", "Connection: close\r\n", cap + 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackServer server([&](tcp::socket& socket) {
+            readRequest(socket);
+            std::string answer = "HTTP/1.1 200 OK\r\n" + c.header + "\r\n";
+            answer.append(c.bodyBytes, 'x');
+            boost::asio::write(socket, boost::asio::buffer(answer));
+        });
+        HttpRequest request;
+        request.setUrl(server.url("http"));
+        const std::optional<Answer> answer = exchange(request);
+        ASSERT_TRUE(answer.has_value());
+        EXPECT_EQ(answer->succeeded, c.succeeds) << answer->error;
+        if (c.succeeds) {
+            EXPECT_EQ(answer->data.size(), cap);
+        } else {
+            EXPECT_EQ(answer->code, 0);
+            EXPECT_EQ(answer->error, "response too large");
+            EXPECT_TRUE(answer->data.empty());
+        }
+    }
+}
+
+TEST_F(HttpClientTest, InterimAnswersBeforeTheRealOneAreSkipped) {
+    LoopbackServer server([](tcp::socket& socket) {
+        readRequest(socket);
+        boost::asio::write(socket, boost::asio::buffer(std::string(
+                                       "HTTP/1.1 100 Continue\r\n\r\n"
+                                       "HTTP/1.1 102 Processing\r\n\r\n"
+                                       "HTTP/1.1 201 Created\r\nContent-Length: 4\r\n\r\ndone")));
+    });
+    HttpRequest request;
+    request.setUrl(server.url("http"));
+    request.setRequestType(HttpRequest::Type::POST);
+    request.setRequestData("new");
+    const std::optional<Answer> answer = exchange(request);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->code, 201);
+    EXPECT_EQ(answer->data, "done");
+}
+
 TEST_F(HttpClientTest, ARequestsOwnTimeoutWinsOverTheDefault) {
     // Longer than any test waits, so only the request's own limit can end it in time.
     engine::Settings::getInstance().set(engine::NetworkOptions::REQUEST_TIMEOUT_KEY, 600);

@@ -6,8 +6,12 @@
 #include <boost/beast/core/buffers_to_string.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <boost/asio/read.hpp>
+
 #include <memory>
 #include <thread>
+
+#include "engine/net/NetworkOptions.h"
 
 namespace enginetest {
 namespace {
@@ -199,6 +203,108 @@ TEST_F(WebSocketTest, EveryConnectionEndsWithExactlyOneCloseOrError) {
         EXPECT_EQ(delegate.events, c.events);
         EXPECT_EQ(socket.getReadyState(), WebSocket::State::CLOSED);
     }
+}
+
+// Frames a misbehaving server writes as raw bytes: a server's frames are not masked.
+const std::string kCloseFrame = {'\x88', '\x02', '\x03', '\xe8'};  // close, code 1000
+const std::string kBadFrame = {'\x83', '\x00'};                    // opcode 3 is reserved
+
+// The server ends the connection while the client's long message is still being written: it reads
+// a little of it, writes a frame, and either closes its socket with the rest unread, which resets
+// TCP, or ends only its own side and waits, so the client's read ends while its write is stuck.
+TEST_F(WebSocketTest, AnEndWhileASendIsInFlightIsReportedOnce) {
+    struct Case {
+        std::string name;
+        std::string frame;
+        bool halfClose;
+    };
+    const Case cases[] = {{"a close frame and a reset", kCloseFrame, false},
+                          {"a bad frame and a reset", kBadFrame, false},
+                          {"the end of the server's side", "", true},
+                          {"a close frame and the end of the server's side", kCloseFrame, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackServer server(webSocketServer([&](ServerSocket& ws) {
+            std::string some(4096, '\0');
+            boost::asio::read(ws.next_layer(), boost::asio::buffer(some));
+            boost::asio::write(ws.next_layer(), boost::asio::buffer(c.frame));
+            if (c.halfClose) {
+                ws.next_layer().shutdown(tcp::socket::shutdown_send);
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            }
+            ws.next_layer().close();
+        }));
+        Recorder delegate;
+        WebSocket socket;
+        delegate.react = [&](WebSocket* ws, const std::string& event) {
+            if (event == "open") ws->send(std::string(WebSocket::MAX_MESSAGE_BYTES, 'x'));
+        };
+        ASSERT_TRUE(socket.init(delegate, server.url("ws")));
+        ASSERT_TRUE(drainUntil([&] { return delegate.ended(); }));
+        ASSERT_TRUE(server.waitForHandled(1));
+        ASSERT_TRUE(drainNetworkResults());
+        ASSERT_EQ(delegate.events.size(), 2u);
+        EXPECT_EQ(delegate.events[0], "open");
+        EXPECT_TRUE(delegate.ended());
+        EXPECT_EQ(socket.getReadyState(), WebSocket::State::CLOSED);
+    }
+}
+
+// A server that keeps TCP open after the closing handshake, or after breaking the protocol, or
+// that never answers the client's close: the connection still ends, within the handshake's time,
+// and says how.
+TEST_F(WebSocketTest, AServerThatNeverEndsTCPStillEndsTheConnection) {
+    struct Case {
+        std::string name;
+        std::string frame;  // what the server sends, then it waits for the client to go
+        bool clientCloses;  // the client asks to close once the connection is open
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        {"after its close frame", kCloseFrame, false, {"open", "close"}},
+        {"after a bad frame", kBadFrame, false, {"open", error(WebSocket::PROTOCOL_ERROR)}},
+        {"ignoring the client's close", "", true, {"open", "close"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Settings::getInstance().set(engine::NetworkOptions::CONNECT_TIMEOUT_KEY, 0.5);
+        LoopbackServer server(webSocketServer([&](ServerSocket& ws) {
+            if (!c.frame.empty()) boost::asio::write(ws.next_layer(), boost::asio::buffer(c.frame));
+            waitForPeerToClose(ws.next_layer());
+        }));
+        Recorder delegate;
+        WebSocket socket;
+        delegate.react = [&](WebSocket* ws, const std::string& event) {
+            if (event == "open" && c.clientCloses) ws->close();
+        };
+        ASSERT_TRUE(socket.init(delegate, server.url("ws")));
+        ASSERT_TRUE(drainUntil([&] { return delegate.ended(); }));
+        ASSERT_TRUE(server.waitForHandled(1));
+        ASSERT_TRUE(drainNetworkResults());
+        EXPECT_EQ(delegate.events, c.events);
+        EXPECT_EQ(socket.getReadyState(), WebSocket::State::CLOSED);
+        // Asked after the end, close changes nothing and reports nothing.
+        socket.close();
+        ASSERT_TRUE(drainNetworkResults());
+        EXPECT_EQ(delegate.events, c.events);
+    }
+}
+
+TEST_F(WebSocketTest, BinaryMessagesAreNotText) {
+    LoopbackServer server(webSocketServer([](ServerSocket& ws) {
+        ws.binary(true);
+        ws.write(boost::asio::buffer(std::string("\xff\xfe\x00", 3)));
+        ws.write(boost::asio::buffer(std::string("hello")));
+        ws.text(true);
+        ws.write(boost::asio::buffer(std::string("text")));
+        ws.close(websocket::close_code::normal);
+    }));
+    Recorder delegate;
+    WebSocket socket;
+    ASSERT_TRUE(socket.init(delegate, server.url("ws")));
+    ASSERT_TRUE(drainUntil([&] { return delegate.ended(); }));
+    EXPECT_EQ(delegate.outline(), (std::vector<std::string>{"open", "message", "close"}));
+    EXPECT_EQ(delegate.messages, std::vector<std::string>{"text"});
 }
 
 TEST_F(WebSocketTest, DestroyingTheSocketInsideItsOwnCallbackIsSafe) {

@@ -267,4 +267,40 @@ TEST_F(FileUtilsTest, PropertyListFilesRefuseWhatTheyCannotRead) {
     EXPECT_TRUE(files->getValueVectorFromFile("map.plist").empty());
 }
 
+// A process id that no running process has: a child that has been reaped.
+pid_t endedProcess() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+TEST_F(FileUtilsTest, StaleTemporaryFilesOfEndedWritersAreRemoved) {
+    const std::string ended = std::to_string(endedProcess());
+    const std::string running = std::to_string(::getppid());
+    const std::string own = std::to_string(::getpid());
+    struct Case {
+        std::string name;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"user_data.plist.tmp-" + ended + "-3", true},
+        {"brainpower.json.download-" + ended + "-1", true},
+        {"user_data.plist.tmp-" + running + "-0", false},
+        {"user_data.plist.tmp-" + own + "-0", false},
+        {"user_data.plist", false},
+        {"notes.tmp-" + ended, false},
+        {"notes.tmp-x-1", false},
+        {".tmp-" + ended + "-1", false},
+    };
+    for (const Case& c : cases) put("writable/" + c.name);
+    put("writable/folder.tmp-" + ended + "-1/inside");
+
+    EXPECT_EQ(files->removeStaleTemporaries(temp / "writable"), 2);
+    for (const Case& c : cases) {
+        EXPECT_EQ(fs::exists(temp / ("writable/" + c.name)), !c.removed) << c.name;
+    }
+    EXPECT_TRUE(fs::exists(temp / ("writable/folder.tmp-" + ended + "-1/inside")));
+}
+
 }  // namespace

@@ -199,6 +199,8 @@ TEST(Plist, MalformedHostileAndTruncatedInputIsRefused) {
         {"binary nested 100000 deep", binaryChain(100000)},
         {"binary doubling 40 times", binaryChain(40, true)},
         {"xml nested 100000 deep", xmlChain(100000)},
+        {"xml longer than the size limit",
+         engine::valueMapToPlistXml({{"text", Value(std::string(engine::kMaxPlistBytes, 'x'))}})},
         // Keys libplist's assertions abort on.
         {"binary key with a NUL", binaryPlist({dictOf(1, 2),
                                                std::string("\x53"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -196,6 +197,42 @@ TEST_F(UserDefaultTest, AnUnreadableStoreIsNeverOverwritten) {
     EXPECT_EQ(store->getFlushCount(), 0);
     UserDefault::destroyInstance();
     EXPECT_EQ(storeBytes(), damaged);
+}
+
+// Someone else's database in the store's place is not made into a store.
+TEST_F(UserDefaultTest, ADatabaseThatIsNotTheStoreIsLeftAsItIs) {
+    const std::string path = temp / "UserDefault.sqlite";
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "CREATE TABLE notes(text); INSERT INTO notes VALUES('mine');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(other);
+    const std::string before = storeBytes();
+
+    UserDefault* store = UserDefault::getInstance();
+    store->setIntegerForKey("coins", 5);
+    EXPECT_FALSE(store->flush());
+    UserDefault::destroyInstance();
+    EXPECT_EQ(storeBytes(), before);
+}
+
+TEST_F(UserDefaultTest, AFailedFlushSaysWhyItFailed) {
+    UserDefault* store = UserDefault::getInstance();
+    store->setIntegerForKey("coins", 5);
+    ASSERT_TRUE(store->flush());
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((temp / "UserDefault.sqlite").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    store->setIntegerForKey("coins", 6);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(store->flush());
+    const std::string log = testing::internal::GetCapturedStderr();
+    sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_NE(log.find("flush failed (database is locked)"), std::string::npos) << log;
+    EXPECT_TRUE(store->flush());
 }
 
 }  // namespace
