@@ -1,16 +1,12 @@
 #include "core/AppDelegate.h"
 
-#include <cstdint>
-
 #include "core/EventNames.h"
 #include "core/GameLinks.h"
 #include "core/ScreenSetup.h"
 #include "core/SoundPlayer.h"
 #include "core/VGame.h"
-#include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
-#include "engine/Random.h"
 #include "engine/Scene.h"
 
 AppDelegate::~AppDelegate() {
@@ -20,7 +16,6 @@ AppDelegate::~AppDelegate() {
 bool AppDelegate::applicationDidFinishLaunching() {
     auto* director = engine::Director::getInstance();
     director->setAnimationInterval(kFrameInterval);
-    engine::seedRandom(static_cast<std::uint32_t>(engine::Clock::nowMilliseconds()));
 
     const engine::Size frame = director->getFrameSize();
     const auto& links = GameLinks::get();
