@@ -3,12 +3,12 @@
 // player's side is typed through the keyboard by a scripted player, with touches dispatched as a
 // finger would make them; every turn and the result are printed.
 //
-//   wordchain-headless [--story N] [--stage N] [--seed N]
+//   wordchain-headless [--story N] [--stage N] [--seed N] [--autoplay]   (--help: every option)
 #include <cstdio>
-#include <cstdlib>
-#include <string>
 
 #include "app/play/MatchAutoPlayer.h"
+#include "app/play/MatchOptions.h"
+#include "app/start/CommandLine.h"
 #include "app/start/GameStart.h"
 #include "core/AppDelegate.h"
 #include "core/VGame.h"
@@ -29,38 +29,13 @@ constexpr int kStartUpFrames = 30;
 // Far more than any stage needs; a match still running then counts as a failure.
 constexpr long kMaxMatchFrames = 60L * 60 * 20;
 constexpr int kTouchId = 0;
+constexpr const char* kProgram = "wordchain-headless";
+constexpr int kRefused = 2;
 
-struct Options {
-    int story = 1;
-    int stage = 2;
-    long seed = -1;
-};
-
-bool parse(int argc, char** argv, Options& options) {
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string arg = argv[i];
-        const long value = std::strtol(argv[i + 1], nullptr, 10);
-        if (arg == "--story") {
-            options.story = static_cast<int>(value);
-        } else if (arg == "--stage") {
-            options.stage = static_cast<int>(value);
-        } else if (arg == "--seed") {
-            options.seed = value;
-        } else {
-            return false;
-        }
-    }
-    return argc % 2 == 1;
-}
-
-int playMatch(const Options& options) {
+int playMatch(const MatchOptions& options, const engine::ValueMap& map) {
     auto* director = engine::Director::getInstance();
-    const engine::ValueMap map = MatchAutoPlayer::storyStageMap(options.story, options.stage);
-    if (map.empty()) {
-        std::fprintf(stderr, "no stage %d in story %d\n", options.stage, options.story);
-        return 2;
-    }
-    if (options.seed >= 0) engine::seedRandom(static_cast<std::uint32_t>(options.seed));
+    if (options.seed != MatchOptions::kNoSeed)
+        engine::seedRandom(static_cast<std::uint32_t>(options.seed));
     engine::Scene* match = GameScene::createScene(map);
     if (!match) return 1;
     director->replaceScene(match);
@@ -89,10 +64,30 @@ int playMatch(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    Options options;
-    if (!parse(argc, argv, options)) {
-        std::fprintf(stderr, "usage: wordchain-headless [--story N] [--stage N] [--seed N]\n");
-        return 2;
+    GameStart::addAssetSearchPaths();
+    MatchOptions options;
+    CommandLine line(kProgram, MatchOptions::summary());
+    options.declare(line);
+    const CommandLine::Result parsed = line.parse(argc, argv);
+    if (parsed.outcome == CommandLine::Outcome::HELP) {
+        std::fputs(line.usage().c_str(), stdout);
+        return 0;
+    }
+    if (parsed.outcome == CommandLine::Outcome::REFUSED) {
+        std::fprintf(stderr, "%s\n", parsed.message.c_str());
+        return kRefused;
+    }
+    if (const char* option = options.windowOnlyOption()) {
+        std::fprintf(stderr,
+                     "%s: %s needs the window, which ./play opens when a display is there\n",
+                     kProgram, option);
+        return kRefused;
+    }
+    const engine::ValueMap map = MatchAutoPlayer::storyStageMap(options.story, options.stage);
+    if (map.empty()) {
+        std::fprintf(stderr, "%s: no stage %d in story %d in the game's data\n", kProgram,
+                     options.stage, options.story);
+        return kRefused;
     }
     auto* files = engine::FileUtils::getInstance();
     files->createDirectory(files->getWritablePath());
@@ -106,7 +101,7 @@ int main(int argc, char** argv) {
     for (int frame = 0; frame < kStartUpFrames && !director->isEnded(); ++frame) {
         director->tick(AppDelegate::kFrameInterval);
     }
-    const int status = playMatch(options);
+    const int status = playMatch(options, map);
 
     VGame::destroyInstance();
     GameStart::shutdown();

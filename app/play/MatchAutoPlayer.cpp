@@ -22,6 +22,7 @@
 namespace {
 
 constexpr int kSuggestionsAsked = 200;
+constexpr const char* kStoryList = "stories.json";
 
 engine::Vec2 centreOf(const engine::Node* node) {
     const engine::Size size = node->getContentSize();
@@ -64,6 +65,14 @@ engine::ValueMap MatchAutoPlayer::storyStageMap(int story, int stage) {
     }
     VGame::copyRulesFromJSONToValueMap(stages[stage - 1], map);
     return map;
+}
+
+int MatchAutoPlayer::storyCount() {
+    const std::string text =
+        engine::FileUtils::getInstance()->getStringFromFile(VGame::LEVEL_PATH + kStoryList);
+    rapidjson::Document stories;
+    stories.Parse(text.c_str(), text.size());
+    return !stories.HasParseError() && stories.IsArray() ? static_cast<int>(stories.Size()) : 0;
 }
 
 GameScene* MatchAutoPlayer::runningMatch() {

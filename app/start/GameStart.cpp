@@ -94,16 +94,20 @@ AppDelegate* GameStart::startEntry() {
     engine::log("main: game starting");
     installLinks();
     installHostCallbacks();
-    auto* files = engine::FileUtils::getInstance();
-    files->addSearchPath(WG_ASSET_BUILD_DIR);
-    files->addSearchPath(WG_ASSET_SOURCE_DIR);
-    engine::Settings::getInstance().load(files->getWritablePath());
+    addAssetSearchPaths();
+    engine::Settings::getInstance().load(engine::FileUtils::getInstance()->getWritablePath());
     // Every process draws its own words and start letters; tests seed the generator themselves.
     engine::seedRandom(static_cast<std::uint32_t>(engine::Clock::nowMilliseconds()));
     auto delegate = std::make_unique<AppDelegate>();
     engine::Application::instance().setDelegate(delegate.get());
     s_delegate = std::move(delegate);
     return s_delegate.get();
+}
+
+void GameStart::addAssetSearchPaths() {
+    auto* files = engine::FileUtils::getInstance();
+    files->addSearchPath(WG_ASSET_BUILD_DIR);
+    files->addSearchPath(WG_ASSET_SOURCE_DIR);
 }
 
 AppDelegate* GameStart::getDelegate() {

@@ -17,6 +17,9 @@ public:
     GameStart() = delete;
 
     static AppDelegate* startEntry();
+    // Points the file utilities at the game's data; the start entry does it too. Logs nothing, so
+    // that an executable can read the data to check its arguments before the game says a word.
+    static void addAssetSearchPaths();
     static AppDelegate* getDelegate();
     // Deletes the delegate (shutting the audio down).
     static void shutdown();
