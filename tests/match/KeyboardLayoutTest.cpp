@@ -80,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(AllScreens, ScreenTypes,
                          [](const auto& info) { return "Type" + std::to_string(info.param); });
 
 // Half way through the turn the bar covers the half of the field nearer the enter key, in a
-// colour the eye tells from the field's at once; the other half still shows the field.
+// colour the eye tells from the field's at once; the other half still shows the field. The frame
+// is saved as timer_half.png in the test's build folder.
 using KeyboardTimerBar = KeyboardFixture;
 
 TEST_F(KeyboardTimerBar, HalfWayThroughTheTurnShowsOverHalfTheField) {
@@ -108,6 +109,8 @@ TEST_F(KeyboardTimerBar, HalfWayThroughTheTurnShowsOverHalfTheField) {
         << "bar (" << int(spent.r) << ", " << int(spent.g) << ", " << int(spent.b)
         << ") over field (" << int(unused.r) << ", " << int(unused.g) << ", " << int(unused.b)
         << ")";
+    // For a look: the keyboard half way through a turn.
+    EXPECT_TRUE(backend->saveFrame(std::string(WG_TEST_BINARY_DIR) + "/timer_half.png"));
     backend.reset();
 }
 
