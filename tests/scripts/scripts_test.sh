@@ -110,7 +110,7 @@ expect "set-up without root or sudo fails" [ "$status" -ne 0 ]
 expect "it names what is missing" has "$work/setup-user" "missing: scowl xvfb"
 expect "it says to run the set-up as root" has "$work/setup-user" "As root, run:"
 expect "it names the set-up script" has "$work/setup-user" "$copy/scripts/setup"
-expect "it says what it installs" has "$work/setup-user" "It installs only the Debian packages above"
+expect "it says what it installs" has "$work/setup-user" "It installs, with apt-get, the missing packages above and nothing else"
 expect "nothing is installed" [ ! -e "$work/apt-get.log" ]
 
 run "$work/setup-root" env STUB_MISSING="scowl" scripts/setup
