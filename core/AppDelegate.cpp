@@ -5,9 +5,9 @@
 #include "core/ScreenSetup.h"
 #include "core/SoundPlayer.h"
 #include "core/VGame.h"
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/Scene.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/storage/FileUtils.h"
 
 AppDelegate::~AppDelegate() {
     SoundPlayer::get()->end();

@@ -3,7 +3,7 @@
 #include <map>
 #include <utility>
 
-#include "engine/AudioEngine.h"
+#include "engine/audio/AudioEngine.h"
 
 namespace {
 

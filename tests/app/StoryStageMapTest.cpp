@@ -10,7 +10,7 @@
 #include "app/play/MatchAutoPlayer.h"
 #include "app/start/GameStart.h"
 #include "core/MatchKeys.h"
-#include "engine/MediaCatalog.h"
+#include "engine/ui/MediaCatalog.h"
 #include "tests/harness/Harness.h"
 
 namespace {
@@ -32,7 +32,7 @@ TEST(StoryStageMap, EveryStorysCharacterComesWithAPictureOfItsOwn) {
             engine::valueForKey(map, matchkeys::GAME_OPPONENT_AVATAR).asString();
         EXPECT_EQ(picture.rfind("icons/", 0), 0u) << picture;
         EXPECT_EQ(engine::valueForKey(map, matchkeys::GAME_OPPONENT_XP).asInt(), 3 * kStage);
-        auto& catalog = engine::MediaCatalog::instance();
+        auto& catalog = engine::MediaCatalog::getInstance();
         ASSERT_TRUE(catalog.hasPicture(picture)) << picture;
         const engine::MediaEntry& entry = catalog.picture(picture);
         colours.insert({entry.color.r, entry.color.g, entry.color.b});

@@ -11,10 +11,10 @@
 #include "core/GameKeys.h"
 #include "core/GameLinks.h"
 #include "core/VGame.h"
-#include "engine/Director.h"
-#include "engine/Event.h"
-#include "engine/EventDispatcher.h"
-#include "engine/UserDefault.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Event.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/storage/UserDefault.h"
 #include "tests/harness/Harness.h"
 
 namespace {

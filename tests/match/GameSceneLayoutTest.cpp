@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/Label.h"
-#include "engine/NineSliceSprite.h"
-#include "engine/ScrollView.h"
-#include "engine/Sprite.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/NineSliceSprite.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/Sprite.h"
 #include "match/GameSceneLayout.h"
 #include "tests/match/GameSceneFixture.h"
 #include "tests/match/InkBox.h"

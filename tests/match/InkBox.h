@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <functional>
 
-#include "engine/Label.h"
-#include "engine/MediaCatalog.h"
-#include "engine/Sprite.h"
-#include "engine/SpriteFrame.h"
-#include "engine/Texture2D.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/MediaCatalog.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/SpriteFrame.h"
+#include "engine/ui/Texture2D.h"
 
 namespace layouttest {
 
@@ -48,7 +48,7 @@ inline engine::Rect inkBox(const engine::Texture2D* texture, const engine::Size&
 
 // The label drawn on a stand-in picture shown by the sprite (one frame per texture).
 inline engine::Rect pictureInk(const engine::Sprite* sprite, const std::string& frameName) {
-    const engine::Color4B fill = engine::MediaCatalog::instance().frame(frameName).color;
+    const engine::Color4B fill = engine::MediaCatalog::getInstance().frame(frameName).color;
     return inkBox(sprite->getTexture(), sprite->getContentSize(), [&](const engine::Color4B& c) {
         return c.a >= kOpaque && contrast(c, fill) >= kInkContrast;
     });

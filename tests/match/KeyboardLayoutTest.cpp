@@ -7,8 +7,8 @@
 #include <string>
 
 #include "core/VLabel.h"
-#include "engine/ProgressBar.h"
 #include "engine/render/SdlBackend.h"
+#include "engine/ui/ProgressBar.h"
 #include "match/VKeyboardMetrics.h"
 #include "tests/match/InkBox.h"
 #include "tests/match/KeyboardFixture.h"
