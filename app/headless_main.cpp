@@ -7,14 +7,14 @@
 // player goes: the story of the frontier, its next stage, the match, the results screen and back
 // to the stage list; after each result it prints the lives left and the frontier.
 //
-//   wordchain-headless [--story N] [--stage N] [--seed N]
+//   wordchain-headless [--story N] [--stage N] [--seed N] [--autoplay]   (--help: every option)
 //   wordchain-headless --stages N [--seed N]
 #include <cstdio>
-#include <cstdlib>
-#include <string>
 
 #include "app/play/MatchAutoPlayer.h"
+#include "app/play/MatchOptions.h"
 #include "app/play/StoryRoadPlayer.h"
+#include "app/start/CommandLine.h"
 #include "app/start/GameStart.h"
 #include "core/AppDelegate.h"
 #include "core/VGame.h"
@@ -40,33 +40,8 @@ constexpr long kMaxMatchFrames = 60L * 60 * 20;
 // The same for every stage of a story road, with its screens in between.
 constexpr long kMaxStageFrames = kMaxMatchFrames + 60L * 60;
 constexpr int kTouchId = 0;
-
-struct Options {
-    int story = 1;
-    int stage = 2;
-    long seed = -1;
-    int stages = 0;
-};
-
-bool parse(int argc, char** argv, Options& options) {
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string arg = argv[i];
-        const long value = std::strtol(argv[i + 1], nullptr, 10);
-        if (arg == "--story") {
-            options.story = static_cast<int>(value);
-        } else if (arg == "--stage") {
-            options.stage = static_cast<int>(value);
-        } else if (arg == "--seed") {
-            options.seed = value;
-        } else if (arg == "--stages") {
-            if (value < 1) return false;
-            options.stages = static_cast<int>(value);
-        } else {
-            return false;
-        }
-    }
-    return argc % 2 == 1;
-}
+constexpr const char* kProgram = "wordchain-headless";
+constexpr int kRefused = 2;
 
 void perform(const MatchAutoPlayer::Action& action) {
     auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
@@ -78,9 +53,9 @@ void perform(const MatchAutoPlayer::Action& action) {
     }
 }
 
-int playStoryRoad(const Options& options) {
+int playStoryRoad(const MatchOptions& options) {
     auto* director = engine::Director::getInstance();
-    if (options.seed >= 0) engine::seedRandom(static_cast<std::uint32_t>(options.seed));
+    if (options.seed != MatchOptions::kNoSeed) engine::seedRandom(static_cast<std::uint32_t>(options.seed));
     engine::Scene* list = SinglePlayerScene::createScene();
     if (!list) return 1;
     director->replaceScene(list);
@@ -94,14 +69,10 @@ int playStoryRoad(const Options& options) {
     return road.isDone() && !road.hasFailed() ? 0 : 1;
 }
 
-int playMatch(const Options& options) {
+int playMatch(const MatchOptions& options, const engine::ValueMap& map) {
     auto* director = engine::Director::getInstance();
-    const engine::ValueMap map = MatchAutoPlayer::storyStageMap(options.story, options.stage);
-    if (map.empty()) {
-        std::fprintf(stderr, "no stage %d in story %d\n", options.stage, options.story);
-        return 2;
-    }
-    if (options.seed >= 0) engine::seedRandom(static_cast<std::uint32_t>(options.seed));
+    if (options.seed != MatchOptions::kNoSeed)
+        engine::seedRandom(static_cast<std::uint32_t>(options.seed));
     engine::Scene* match = GameScene::createScene(map);
     if (!match) return 1;
     director->replaceScene(match);
@@ -127,12 +98,31 @@ int playMatch(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    Options options;
-    if (!parse(argc, argv, options)) {
+    GameStart::addAssetSearchPaths();
+    MatchOptions options;
+    CommandLine line(kProgram, MatchOptions::summary());
+    options.declare(line);
+    const CommandLine::Result parsed = line.parse(argc, argv);
+    if (parsed.outcome == CommandLine::Outcome::HELP) {
+        std::fputs(line.usage().c_str(), stdout);
+        return 0;
+    }
+    if (parsed.outcome == CommandLine::Outcome::REFUSED) {
+        std::fprintf(stderr, "%s\n", parsed.message.c_str());
+        return kRefused;
+    }
+    if (const char* option = options.windowOnlyOption()) {
         std::fprintf(stderr,
-                     "usage: wordchain-headless [--story N] [--stage N] [--seed N]\n"
-                     "       wordchain-headless --stages N [--seed N]\n");
-        return 2;
+                     "%s: %s needs the window, which ./play opens when a display is there\n",
+                     kProgram, option);
+        return kRefused;
+    }
+    const engine::ValueMap map = options.stages > 0 ? engine::ValueMap{}
+                                                    : MatchAutoPlayer::storyStageMap(options.story, options.stage);
+    if (options.stages == 0 && map.empty()) {
+        std::fprintf(stderr, "%s: no stage %d in story %d in the game's data\n", kProgram,
+                     options.stage, options.story);
+        return kRefused;
     }
     engine::FileUtils::setApplicationFolder(GameStart::kDataFolder);
     auto* files = engine::FileUtils::getInstance();
@@ -146,7 +136,7 @@ int main(int argc, char** argv) {
     engine::Application::getInstance().launch();
     engine::SteppedPlatform platform;
     engine::run(platform, {.frames = kStartUpFrames});
-    const int status = options.stages > 0 ? playStoryRoad(options) : playMatch(options);
+    const int status = options.stages > 0 ? playStoryRoad(options) : playMatch(options, map);
 
     VGame::destroyInstance();
     GameStart::shutdown();

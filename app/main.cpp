@@ -3,7 +3,7 @@
 // or shows a registered test scene in a window, or renders one to a PNG file without a display.
 //
 //   wordchain [--window-size WxH] [--autoplay [--stages N]] [--shots DIR]
-//   wordchain --story N --stage N [--window-size WxH] [--autoplay] [--shots DIR]
+//   wordchain --story N --stage N [--seed N] [--window-size WxH] [--autoplay] [--shots DIR]
 //   wordchain --scene NAME [--window-size WxH]
 //   wordchain --render-scene NAME --seconds S --out FILE.png [--window-size WxH]
 //
@@ -17,26 +17,32 @@
 // For the window test there is a scripted mode: --click X,Y clicks the left mouse button at that
 // window pixel after the first frames (through SDL's own event queue, as a real click arrives),
 // --frames N stops after N frames, --ready FILE is then written with the window's place on the
-// screen, and the window stays open until the file named by --hold exists.
+// screen, and the window stays open until the file named by --hold exists. --help lists every
+// option; the headless runner reads the match's options through the same parser.
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
 
 #include "app/play/MatchAutoPlayer.h"
+#include "app/play/MatchOptions.h"
 #include "app/play/StoryRoadPlayer.h"
 #include "app/scenes/TestScenes.h"
+#include "app/start/CommandLine.h"
 #include "app/start/GameStart.h"
 #include "core/AppDelegate.h"
 #include "core/VGame.h"
 #include "engine/base/Application.h"
 #include "engine/base/Log.h"
+#include "engine/base/Random.h"
 #include "engine/platform/Loop.h"
 #include "engine/platform/SteppedPlatform.h"
 #include "engine/platform/WindowPlatform.h"
@@ -56,7 +62,10 @@ constexpr int kDefaultHeight = 720;
 constexpr int kClickFrame = 3;
 constexpr auto kHoldPoll = std::chrono::milliseconds(20);
 constexpr auto kHoldLimit = std::chrono::seconds(60);
-const char* const kTitle = "wordchain";
+const char* const kProgram = "wordchain";
+constexpr int kRefused = 2;
+constexpr double kMaxSeconds = 3600;
+constexpr std::int64_t kMaxFrames = 1'000'000'000;
 constexpr int kMatchWidth = 480;
 constexpr int kMatchHeight = 785;
 constexpr int kStartUpFrames = 30;
@@ -68,80 +77,42 @@ constexpr long kResultsShotFrames = 30;
 constexpr long kShotSettleFrames = 40;
 
 struct Options {
+    MatchOptions match;
     std::string scene;
     std::string renderScene;
     float seconds = 0;
     std::string out;
-    int width = kDefaultWidth;
-    int height = kDefaultHeight;
-    bool click = false;
-    int clickX = 0, clickY = 0;
+    // -1: no click.
+    int clickX = -1, clickY = -1;
     long frames = -1;
     std::string ready;
     std::string hold;
-    int story = 1;
-    int stage = 2;
-    bool autoplay = false;
-    std::string shots;
-    bool sizeGiven = false;
-    bool stageGiven = false;
-    int stages = 1;
+
+    int width() const { return match.windowSizeGiven() ? match.width : kDefaultWidth; }
+    int height() const { return match.windowSizeGiven() ? match.height : kDefaultHeight; }
+    bool click() const { return clickX >= 0; }
 };
 
-bool parse(int argc, char** argv, Options& o) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--autoplay") {
-            o.autoplay = true;
-            continue;
-        }
-        const bool hasValue = i + 1 < argc;
-        if (!hasValue) return false;
-        const std::string value = argv[++i];
-        if (arg == "--scene") {
-            o.scene = value;
-        } else if (arg == "--render-scene") {
-            o.renderScene = value;
-        } else if (arg == "--seconds") {
-            o.seconds = std::strtof(value.c_str(), nullptr);
-        } else if (arg == "--out") {
-            o.out = value;
-        } else if (arg == "--window-size") {
-            if (std::sscanf(value.c_str(), "%dx%d", &o.width, &o.height) != 2 || o.width <= 0 ||
-                o.height <= 0)
-                return false;
-            o.sizeGiven = true;
-        } else if (arg == "--click") {
-            if (std::sscanf(value.c_str(), "%d,%d", &o.clickX, &o.clickY) != 2) return false;
-            o.click = true;
-        } else if (arg == "--frames") {
-            o.frames = std::strtol(value.c_str(), nullptr, 10);
-        } else if (arg == "--ready") {
-            o.ready = value;
-        } else if (arg == "--hold") {
-            o.hold = value;
-        } else if (arg == "--story") {
-            o.story = std::atoi(value.c_str());
-            o.stageGiven = true;
-        } else if (arg == "--stage") {
-            o.stage = std::atoi(value.c_str());
-            o.stageGiven = true;
-        } else if (arg == "--stages") {
-            o.stages = std::atoi(value.c_str());
-            if (o.stages < 1) return false;
-        } else if (arg == "--shots") {
-            o.shots = value;
-        } else {
-            return false;
-        }
-    }
-    return true;
+void declareTestModes(CommandLine& line, Options& o) {
+    line.section("Test modes of the window");
+    line.text("--scene", "NAME", "shows a registered test scene in the window", o.scene);
+    line.text("--render-scene", "NAME", "renders a test scene to a PNG file, without a display",
+              o.renderScene);
+    line.decimal("--seconds", "a time in seconds", "how long the rendered scene runs first", 0,
+                 kMaxSeconds, o.seconds);
+    line.text("--out", "FILE", "the PNG file of --render-scene", o.out);
+    line.pair("--click", "a pixel", "X,Y", ',', "clicks the left button at that window pixel", 0,
+              MatchOptions::kMaxWindowSide, o.clickX, o.clickY);
+    line.number("--frames", "a number of frames", "stops after N frames", 0, kMaxFrames, o.frames);
+    line.text("--ready", "FILE", "written with the window's place on the screen at the end",
+              o.ready);
+    line.text("--hold", "FILE", "the window stays open until this file exists", o.hold);
 }
 
 const scenes::TestScene* startScene(const std::string& name) {
     const scenes::TestScene* scene = scenes::findTestScene(name);
     if (!scene) {
-        std::fprintf(stderr, "wordchain: no test scene named \"%s\"\n", name.c_str());
+        std::fprintf(stderr, "%s: no test scene named \"%s\"\n", kProgram, name.c_str());
         return nullptr;
     }
     scenes::addTestMediaSearchPath();
@@ -152,11 +123,15 @@ const scenes::TestScene* startScene(const std::string& name) {
 
 int renderToFile(const Options& o) {
     const scenes::TestScene* scene = startScene(o.renderScene);
-    if (!scene || o.out.empty()) return 2;
+    if (!scene) return kRefused;
+    if (o.out.empty()) {
+        std::fprintf(stderr, "%s: --render-scene needs --out FILE.png\n", kProgram);
+        return kRefused;
+    }
     engine::Director* director = engine::Director::getInstance();
-    director->setFrameSize(static_cast<float>(o.width), static_cast<float>(o.height));
+    director->setFrameSize(static_cast<float>(o.width()), static_cast<float>(o.height()));
     auto backend =
-        engine::render::SdlBackend::createOffscreen(o.width, o.height, scene->designSize);
+        engine::render::SdlBackend::createOffscreen(o.width(), o.height(), scene->designSize);
     if (!backend) return 1;
     backend->attach(director);
     director->runWithScene(scene->create());
@@ -188,7 +163,7 @@ void pushClick(engine::render::SdlWindow& window, int x, int y) {
 void writeReady(const Options& o, engine::render::SdlWindow& window) {
     int x = 0, y = 0;
     SDL_GetWindowPosition(window.getBackend().getWindow(), &x, &y);
-    std::ofstream(o.ready) << x << ' ' << y << ' ' << o.width << ' ' << o.height << '\n';
+    std::ofstream(o.ready) << x << ' ' << y << ' ' << o.width() << ' ' << o.height() << '\n';
 }
 
 void waitForHold(const std::string& hold) {
@@ -201,17 +176,18 @@ void waitForHold(const std::string& hold) {
 
 int showWindow(const Options& o) {
     const scenes::TestScene* scene = startScene(o.scene);
-    if (!scene) return 2;
-    auto window = engine::render::SdlWindow::open(kTitle, o.width, o.height, scene->designSize);
+    if (!scene) return kRefused;
+    auto window =
+        engine::render::SdlWindow::open(kProgram, o.width(), o.height(), scene->designSize);
     if (!window) return 1;
     engine::Director* director = engine::Director::getInstance();
-    director->setFrameSize(static_cast<float>(o.width), static_cast<float>(o.height));
+    director->setFrameSize(static_cast<float>(o.width()), static_cast<float>(o.height()));
     window->getBackend().attach(director);
     director->runWithScene(scene->create());
     engine::WindowPlatform platform(*window);
     engine::run(platform, {.frames = o.frames, .afterFrame = [&](long frame) {
                                // Arrives with the input of the next frame.
-                               if (o.click && frame + 1 == kClickFrame)
+                               if (o.click() && frame + 1 == kClickFrame)
                                    pushClick(*window, o.clickX, o.clickY);
                                return true;
                            }});
@@ -236,16 +212,16 @@ void pushBack(engine::render::SdlWindow& window) {
 }
 
 void shoot(const Options& o, engine::render::SdlWindow& window, const char* name) {
-    if (o.shots.empty()) return;
-    std::filesystem::create_directories(o.shots);
-    const std::string path = o.shots + "/" + name + ".png";
+    if (o.match.shots.empty()) return;
+    std::filesystem::create_directories(o.match.shots);
+    const std::string path = o.match.shots + "/" + name + ".png";
     if (window.getBackend().saveFrame(path)) std::printf("saved %s\n", path.c_str());
 }
 
-int playMatch(Options o) {
-    if (!o.sizeGiven) {
-        o.width = kMatchWidth;
-        o.height = kMatchHeight;
+int playMatch(Options o, const engine::ValueMap& map) {
+    if (!o.match.windowSizeGiven()) {
+        o.match.width = kMatchWidth;
+        o.match.height = kMatchHeight;
     }
     engine::FileUtils::setApplicationFolder(GameStart::kDataFolder);
     auto* files = engine::FileUtils::getInstance();
@@ -253,22 +229,21 @@ int playMatch(Options o) {
     DesktopHost host(files->getWritablePath());
     JNIHelper::setHost(&host);
     engine::Director* director = engine::Director::getInstance();
-    director->setFrameSize(static_cast<float>(o.width), static_cast<float>(o.height));
+    director->setFrameSize(static_cast<float>(o.width()), static_cast<float>(o.height()));
     GameStart::startEntry();
     engine::Application::getInstance().launch();
-    auto window = engine::render::SdlWindow::open(AppDelegate::kWindowTitle, o.width, o.height,
+    auto window = engine::render::SdlWindow::open(AppDelegate::kWindowTitle, o.width(), o.height(),
                                                   director->getWinSize());
     if (!window) return 1;
     window->getBackend().attach(director);
     engine::SteppedPlatform startUp;
     engine::run(startUp, {.frames = kStartUpFrames});
 
-    const engine::ValueMap map = MatchAutoPlayer::storyStageMap(o.story, o.stage);
-    engine::Scene* match = map.empty() ? nullptr : GameScene::createScene(map);
-    if (!match) {
-        std::fprintf(stderr, "wordchain: no stage %d in story %d\n", o.stage, o.story);
-        return 2;
+    if (o.match.seed != MatchOptions::kNoSeed) {
+        engine::seedRandom(static_cast<std::uint32_t>(o.match.seed));
     }
+    engine::Scene* match = GameScene::createScene(map);
+    if (!match) return 1;
     director->replaceScene(match);
 
     MatchAutoPlayer player(stdout);
@@ -282,7 +257,7 @@ int playMatch(Options o) {
                      if (resultsFrames < 0 && player.logResult()) resultsFrames = 0;
                      if (resultsFrames >= 0 && ++resultsFrames == kResultsShotFrames) {
                          shoot(o, *window, "results");
-                         if (o.autoplay) return false;
+                         if (o.match.autoplay) return false;
                      }
                      if (GameScene* scene = MatchAutoPlayer::runningMatch()) {
                          player.logTurns(scene);
@@ -295,7 +270,7 @@ int playMatch(Options o) {
                              endShot = true;
                              shoot(o, *window, "end");
                          }
-                         if (o.autoplay) {
+                         if (o.match.autoplay) {
                              const MatchAutoPlayer::Action action = player.next(scene);
                              if (action.kind == MatchAutoPlayer::Action::Kind::TAP) {
                                  const engine::Vec2 pixel =
@@ -316,7 +291,7 @@ int playMatch(Options o) {
     JNIHelper::setHost(nullptr);
     // The audio engine outlives the window, so the last of SDL goes only now.
     SDL_Quit();
-    return resultsFrames >= 0 || !o.autoplay ? 0 : 1;
+    return resultsFrames >= 0 || !o.match.autoplay ? 0 : 1;
 }
 
 void perform(engine::render::SdlWindow& window, const MatchAutoPlayer::Action& action) {
@@ -329,9 +304,9 @@ void perform(engine::render::SdlWindow& window, const MatchAutoPlayer::Action& a
 }
 
 int playStoryRoad(Options o) {
-    if (!o.sizeGiven) {
-        o.width = kMatchWidth;
-        o.height = kMatchHeight;
+    if (!o.match.windowSizeGiven()) {
+        o.match.width = kMatchWidth;
+        o.match.height = kMatchHeight;
     }
     engine::FileUtils::setApplicationFolder(GameStart::kDataFolder);
     auto* files = engine::FileUtils::getInstance();
@@ -339,10 +314,13 @@ int playStoryRoad(Options o) {
     DesktopHost host(files->getWritablePath());
     JNIHelper::setHost(&host);
     engine::Director* director = engine::Director::getInstance();
-    director->setFrameSize(static_cast<float>(o.width), static_cast<float>(o.height));
+    director->setFrameSize(static_cast<float>(o.width()), static_cast<float>(o.height()));
     GameStart::startEntry();
+    if (o.match.seed != MatchOptions::kNoSeed) {
+        engine::seedRandom(static_cast<std::uint32_t>(o.match.seed));
+    }
     engine::Application::getInstance().launch();
-    auto window = engine::render::SdlWindow::open(AppDelegate::kWindowTitle, o.width, o.height,
+    auto window = engine::render::SdlWindow::open(AppDelegate::kWindowTitle, o.width(), o.height(),
                                                   director->getWinSize());
     if (!window) return 1;
     window->getBackend().attach(director);
@@ -352,10 +330,10 @@ int playStoryRoad(Options o) {
     if (!list) return 1;
     director->replaceScene(list);
 
-    StoryRoadPlayer road(stdout, {.stages = o.stages, .leaveFirstMatch = true});
+    StoryRoadPlayer road(stdout, {.stages = std::max(o.match.stages, 1), .leaveFirstMatch = true});
     engine::WindowPlatform platform(*window);
     engine::run(platform, {.frames = o.frames, .afterFrame = [&](long) {
-                               if (!o.autoplay) return true;
+                               if (!o.match.autoplay) return true;
                                perform(*window, road.next());
                                const std::string settled = road.settledScreen();
                                if (!settled.empty()) shoot(o, *window, settled.c_str());
@@ -367,25 +345,39 @@ int playStoryRoad(Options o) {
     engine::Director::destroyInstance();
     JNIHelper::setHost(nullptr);
     SDL_Quit();
-    return !o.autoplay || (road.isDone() && !road.hasFailed()) ? 0 : 1;
+    return !o.match.autoplay || (road.isDone() && !road.hasFailed()) ? 0 : 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    GameStart::addAssetSearchPaths();
     Options options;
-    if (!parse(argc, argv, options)) {
-        std::fprintf(
-            stderr,
-            "usage: wordchain [--window-size WxH] [--autoplay [--stages N]] [--shots DIR]\n"
-            "       wordchain --story N --stage N [--window-size WxH] [--autoplay] "
-            "[--shots DIR]\n"
-            "       wordchain --scene NAME [--window-size WxH]\n"
-            "       wordchain --render-scene NAME --seconds S --out FILE.png "
-            "[--window-size WxH]\n");
-        return 2;
+    CommandLine line(kProgram, MatchOptions::summary());
+    options.match.declare(line);
+    declareTestModes(line, options);
+    const CommandLine::Result parsed = line.parse(argc, argv);
+    if (parsed.outcome == CommandLine::Outcome::HELP) {
+        std::fputs(line.usage().c_str(), stdout);
+        return 0;
+    }
+    if (parsed.outcome == CommandLine::Outcome::REFUSED) {
+        std::fprintf(stderr, "%s\n", parsed.message.c_str());
+        return kRefused;
     }
     if (!options.renderScene.empty()) return renderToFile(options);
     if (!options.scene.empty()) return showWindow(options);
-    return options.stageGiven ? playMatch(options) : playStoryRoad(options);
+    // Without a stage named, the game starts at the story list.
+    const bool stageGiven = std::any_of(argv + 1, argv + argc, [](const char* arg) {
+        return std::strcmp(arg, "--story") == 0 || std::strcmp(arg, "--stage") == 0;
+    });
+    if (!stageGiven || options.match.stages > 0) return playStoryRoad(options);
+    const engine::ValueMap map =
+        MatchAutoPlayer::storyStageMap(options.match.story, options.match.stage);
+    if (map.empty()) {
+        std::fprintf(stderr, "%s: no stage %d in story %d in the game's data\n", kProgram,
+                     options.match.stage, options.match.story);
+        return kRefused;
+    }
+    return playMatch(options, map);
 }

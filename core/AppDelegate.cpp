@@ -1,8 +1,7 @@
 #include "core/AppDelegate.h"
 
-#include <cstdint>
-
 #include "bridge/PlatformBridge.h"
+#include <cstdint>
 #include "core/EventNames.h"
 #include "core/ScreenSetup.h"
 #include "core/SoundPlayer.h"
@@ -21,7 +20,6 @@ AppDelegate::~AppDelegate() {
 bool AppDelegate::applicationDidFinishLaunching() {
     auto* director = engine::Director::getInstance();
     director->setAnimationInterval(kFrameInterval);
-    engine::seedRandom(static_cast<std::uint32_t>(engine::Clock::nowMilliseconds()));
 
     const engine::Size frame = director->getFrameSize();
     const int os = PCGetPlatform();

@@ -5,9 +5,9 @@
 //
 // Promises: when the background step returns, whatever the game (its pause listeners included)
 // has asked to save is on storage, since a phone may end a background process without warning.
-// The delegate holds
-// no state of its own; its destructor shuts the audio down. Exactly one exists per process (the
-// start entry owns it and registers it with engine::Application, which reports the lifecycle).
+// The delegate holds no state of its own; its destructor shuts the audio down. Exactly one exists
+// per process (the start entry owns it, seeds the random generator and registers the delegate
+// with engine::Application, which reports the lifecycle).
 // Thread rules: main thread only.
 #pragma once
 
@@ -15,16 +15,6 @@
 
 class AppDelegate : public engine::ApplicationDelegate {
 public:
-    struct ContextAttributes {
-        int red = 8;
-        int green = 8;
-        int blue = 8;
-        int alpha = 8;
-        int depth = 24;
-        int stencil = 8;
-        int multisamplingCount = 0;
-    };
-
     static constexpr float kFrameInterval = 1.0f / 60;
     static constexpr const char* kWindowTitle = "Glyphspar";
 
@@ -33,7 +23,6 @@ public:
     AppDelegate(const AppDelegate&) = delete;
     AppDelegate& operator=(const AppDelegate&) = delete;
 
-    ContextAttributes initGLContextAttrs() const { return {}; }
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;

@@ -241,8 +241,10 @@ void Avatar::updateBrain(int brainLevel) {
 void Avatar::showEmotion(const std::string& code) {
     const std::string_view digits(code);
     int n = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
-    if (error != std::errc() || end == digits.data()) {
+    const char* const last = digits.data() + digits.size();
+    const auto [end, error] = std::from_chars(digits.data(), last, n);
+    // The whole code must be the number: "13abc" is no emoji code, not emoji 13.
+    if (error != std::errc() || end == digits.data() || end != last) {
         engine::log("avatar: emoji code \"%s\" is not a number", code.c_str());
         return;
     }

@@ -15,9 +15,10 @@ public:
     // Returns the id of the started sound.
     virtual int play2d(const std::string& path, bool loop, float volume) = 0;
     virtual void stop(int id) = 0;
-    // Runs callback once when the sound with this id has ended by itself (never after stop);
-    // nullptr forgets an earlier one. A player that cannot tell when a sound ends reports it ended
-    // at once.
+    // Runs callback once when the sound with this id has ended: by itself, or stopped by stop(id)
+    // (a sound stopped when the game goes to the background has ended too, or whoever waits for
+    // it would wait for ever). nullptr forgets an earlier one. A player that cannot tell when a
+    // sound ends reports it ended at once.
     virtual void setFinishCallback(int id, std::function<void()> callback);
     virtual void pauseAll() = 0;
     virtual void resumeAll() = 0;

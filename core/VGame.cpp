@@ -76,7 +76,6 @@ bool startsWith(const std::string& text, const char* prefix) {
     return text.rfind(prefix, 0) == 0;
 }
 
-// The longest prefix of at most maxBytes that does not end inside a UTF-8 sequence.
 }  // namespace
 
 bool VGame::MULTIPLAYER_ON = false;

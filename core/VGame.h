@@ -158,7 +158,8 @@ public:
     // The heart fill levels (0, 20, 30, 50, 75, 100), available lives first; a life that is due
     // but not yet freed has no entry, so callers draw only a list of kLifeSlots entries.
     std::vector<int> getLivesPercentage() const;
-    // Seconds for one life to come back; a stored period of 0 or less counts as the default.
+    // Seconds for one life to come back, as the remote configuration set it; 0 or less returns
+    // lives at the next check.
     int getLifePeriod() const;
     // Seconds since the Unix epoch.
     static std::int64_t getTimeInSecForLives();

@@ -33,8 +33,10 @@ struct FillStep {
 };
 constexpr FillStep kFillSteps[] = {{1.0f, 0}, {10.0f, 20}, {42.0f, 30}, {75.0f, 50}, {99.0f, 75}};
 
-// The fill level of a heart whose life is secondsLeft away.
+// The fill level of a heart whose life is secondsLeft away. A period of 0 or less returns every
+// life at once, so a heart still waiting shows empty, as the division would give.
 int fillLevel(std::int64_t secondsLeft, int period) {
+    if (period <= 0) return kFillSteps[0].level;
     const float x = static_cast<float>(secondsLeft) / static_cast<float>(period) * 100.0f;
     const float y = (x > 0.0f && x < 100.0f) ? 100.0f - x : 0.0f;
     for (const FillStep& step : kFillSteps) {
@@ -69,10 +71,8 @@ int VGame::getNoOfLivesAvailable() const {
 }
 
 int VGame::getLifePeriod() const {
-    // The period comes from remote configuration; a non-positive one would make every life
-    // return at once and the heart levels divide by zero.
-    const int period = store_->getIntegerForKey(keys::LIFE_REGEN_TIME, kDefaultLifePeriod);
-    return period > 0 ? period : kDefaultLifePeriod;
+    // Whatever the remote configuration set, however short: the slots work with any period.
+    return store_->getIntegerForKey(keys::LIFE_REGEN_TIME, kDefaultLifePeriod);
 }
 
 void VGame::lostALive() {
@@ -110,6 +110,8 @@ void VGame::checkLives() {
 }
 
 void VGame::restoreALive() {
+    // The operation's own moment: the slot writes below post events whose listeners take time.
+    const std::int64_t now = getTimeInSecForLives();
     int earliest = 0;
     std::int64_t earliestTime = 0;
     for (int slot = 1; slot <= kLifeSlots; ++slot) {
@@ -123,7 +125,6 @@ void VGame::restoreALive() {
     if (earliest == 0) return;
     setLiveStatus(earliest, kLifeAvailable);
 
-    const std::int64_t now = getTimeInSecForLives();
     const int period = getLifePeriod();
     std::int64_t pending = 0;
     for (int slot = 1; slot <= kLifeSlots; ++slot) {

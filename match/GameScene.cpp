@@ -664,6 +664,7 @@ void GameScene::addNewMessageToScroller(bool isPlayer, bool isFlavour, int point
             engine::MoveBy::create(kOpponentBubbleRiseTime, engine::Vec2(0, rise))));
     }
     bubbles.emplace_back(bubble);
+    fitScrollerToWholeBubbles(isPlayer);
 
     if (!isFlavour) {
         const int shown = word ? static_cast<int>(text.size()) : 0;
@@ -710,6 +711,32 @@ void GameScene::markNewestBubble(bool isPlayer) {
     if (label && label->getStringLength() > 0) {
         label->setLetterColor(label->getStringLength() - 1, kOldLastLetterColor);
     }
+}
+
+// The view ends at the top of the highest bubble that fits in the panel whole, so that no word is
+// ever cut by the panel's top edge at rest: the word above it, pushed up by a newer one, leaves
+// the view whole. Bubbles are measured where they come to rest, newest at the bottom.
+void GameScene::fitScrollerToWholeBubbles(bool isPlayer) {
+    engine::ScrollView* scroller = isPlayer ? playerScroller_ : opponentScroller_;
+    const auto& bubbles = isPlayer ? playerBubbles_ : opponentBubbles_;
+    engine::Node* panel = isPlayer ? playerPanel_ : opponentPanel_;
+    const float room = panel->getContentSize().height - kScrollerInset - kScrollerBottom;
+    float top = kBubbleBottom;
+    float fitted = room;
+    for (auto it = bubbles.rbegin(); it != bubbles.rend(); ++it) {
+        const float next = top + (*it)->getContentSize().height;
+        if (next > room) break;
+        fitted = next;
+        top = next + kBubbleGap;
+    }
+    const engine::Size view = scroller->getContentSize();
+    if (fitted == view.height) return;
+    // A new view size puts the content back at its top; keep it where it was against the bottom.
+    engine::Node* content = scroller->getInnerContainer();
+    const float y = content->getPositionY();
+    scroller->setContentSize(engine::Size(view.width, fitted));
+    content->setPositionY(
+        std::clamp(y, std::min(0.0f, fitted - content->getContentSize().height), 0.0f));
 }
 
 void GameScene::layOutScroller(bool isPlayer) {

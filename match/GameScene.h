@@ -168,6 +168,7 @@ private:
     void computerWord(const std::string& letter);
     void countUp(VLabel* label, std::int64_t score, const char* keyFormat);
     void layOutScroller(bool isPlayer);
+    void fitScrollerToWholeBubbles(bool isPlayer);
     void markNewestBubble(bool isPlayer);
     void markChallengeProgress(engine::NineSliceSprite* bubble, const std::string& text);
     void openAutoCompleteOffer();

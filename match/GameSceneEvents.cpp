@@ -52,6 +52,9 @@ void GameScene::onNewCustomEvent(std::string name) {
     } else if (name == events::EVENT_NEW_WORD) {
         showNewWordBadge();
     } else if (name == events::EVENT_START_TIMER) {
+        // The answer may come before the offered turn has begun (a short video); that turn
+        // must then start its timer as any other turn does, not stop it.
+        holdNextTurnTimer_ = false;
         keyboard_->startTimer();
     } else if (name == events::EVENT_SKIP_LAST_CHANCE) {
         if (resultScheduled_) return;

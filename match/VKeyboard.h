@@ -147,6 +147,7 @@ public:
 
     // Elements.
     EditableLabel* getInputLine() const { return inputLine_; }
+    engine::Sprite* getInputField() const { return inputField_; }
     engine::ProgressBar* getTimerBar() const { return timerBar_; }
     engine::Sprite* getKey(const std::string& letter) const;
     engine::Sprite* getBackspace() const { return backspace_; }

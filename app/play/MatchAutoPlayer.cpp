@@ -25,6 +25,11 @@ namespace {
 constexpr int kSuggestionsAsked = 200;
 // Eight stage definitions.
 constexpr std::size_t kMaxStageFileBytes = engine::JsonReader::kMiB;
+constexpr const char* kStoryList = "stories.json";
+constexpr const char* kStageIcon = "icon";
+constexpr const char* kIconFolder = "icons/";
+// A computer character's brain power on its badge grows with the stage.
+constexpr int kBrainPowerPerStage = 3;
 
 engine::Vec2 centreOf(const engine::Node* node) {
     const engine::Size size = node->getContentSize();
@@ -61,11 +66,29 @@ engine::ValueMap MatchAutoPlayer::storyStageMap(int story, int stage) {
     map[matchkeys::GAME_OPPONENT_CLIENT_ID] = engine::Value("ai");
     map[matchkeys::GAME_STAGE] = engine::Value(stage);
     map[matchkeys::GAME_CHARACTER] = engine::Value(story);
+    map[matchkeys::GAME_OPPONENT_ID] = engine::Value("");
+    map[matchkeys::GAME_OPPONENT_ICON] = engine::Value(0);
+    map[matchkeys::GAME_OPPONENT_XP] = engine::Value(kBrainPowerPerStage * stage);
     if (story >= 1 && story <= VGame::kCharacterCount) {
         map[matchkeys::GAME_OPPONENT_NAME] = engine::Value(VGame::CHARACTERS[story - 1]);
     }
-    VGame::copyRulesFromJSONToValueMap(stages[stage - 1], map);
+    // The character's picture, as the stage list shows it on the stage's row.
+    const rapidjson::Value& definition = stages[stage - 1];
+    if (definition.IsObject() && definition.HasMember(kStageIcon) &&
+        definition[kStageIcon].IsString()) {
+        map[matchkeys::GAME_OPPONENT_AVATAR] =
+            engine::Value(std::string(kIconFolder) + definition[kStageIcon].GetString());
+    }
+    VGame::copyRulesFromJSONToValueMap(definition, map);
     return map;
+}
+
+int MatchAutoPlayer::storyCount() {
+    const std::string text =
+        engine::FileUtils::getInstance()->getStringFromFile(VGame::LEVEL_PATH + kStoryList);
+    rapidjson::Document stories;
+    stories.Parse(text.c_str(), text.size());
+    return !stories.HasParseError() && stories.IsArray() ? static_cast<int>(stories.Size()) : 0;
 }
 
 GameScene* MatchAutoPlayer::runningMatch() {

@@ -34,8 +34,11 @@ public:
     };
 
     // The match parameter map of a story stage as the stage list builds it: the stage's rules
-    // from "game/story<story>.json" and the story's character. Empty when the stage is missing.
+    // from "game/story<story>.json", the story's character with its picture and brain power.
+    // Empty when the stage is missing.
     static engine::ValueMap storyStageMap(int story, int stage);
+    // The stories of the shipped story list, "game/stories.json"; 0 when it cannot be read.
+    static int storyCount();
 
     explicit MatchAutoPlayer(std::FILE* log) : log_(log) {}
 

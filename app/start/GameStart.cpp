@@ -36,9 +36,8 @@ void installHostCallbacks() {
 AppDelegate* GameStart::startEntry() {
     engine::log("main: game starting");
     installHostCallbacks();
+    addAssetSearchPaths();
     auto* files = engine::FileUtils::getInstance();
-    files->addSearchPath(WG_ASSET_BUILD_DIR);
-    files->addSearchPath(WG_ASSET_SOURCE_DIR);
     engine::Settings& settings = engine::Settings::getInstance();
     settings.setSource(kSettingsVariable, kSettingsFile);
     settings.load(files->getWritablePath());
@@ -49,6 +48,12 @@ AppDelegate* GameStart::startEntry() {
     engine::Application::getInstance().setDelegate(delegate.get());
     s_delegate = std::move(delegate);
     return s_delegate.get();
+}
+
+void GameStart::addAssetSearchPaths() {
+    auto* files = engine::FileUtils::getInstance();
+    files->addSearchPath(WG_ASSET_BUILD_DIR);
+    files->addSearchPath(WG_ASSET_SOURCE_DIR);
 }
 
 AppDelegate* GameStart::getDelegate() {

@@ -23,6 +23,9 @@ public:
     static constexpr const char* kSettingsVariable = "WORDCHAIN_SETTINGS";
 
     static AppDelegate* startEntry();
+    // Points the file utilities at the game's data; the start entry does it too. Logs nothing, so
+    // that an executable can read the data to check its arguments before the game says a word.
+    static void addAssetSearchPaths();
     static AppDelegate* getDelegate();
     // Deletes the delegate (shutting the audio down).
     static void shutdown();

@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "core/AppDelegate.h"
 #include "core/Avatar.h"
 #include "core/EventNames.h"
 #include "core/SoundPlayer.h"
 #include "core/VGame.h"
 #include "core/VLabel.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/scene/Layer.h"
 #include "engine/ui/SkeletonNode.h"
@@ -35,7 +37,8 @@ public:
         played.push_back(path);
         return nextId_++;
     }
-    void stop(int) override {}
+    // A stopped sound has ended too.
+    void stop(int id) override { finish(id); }
     void pauseAll() override {}
     void resumeAll() override {}
     void end() override {}
@@ -286,7 +289,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(AvatarTest, MalformedEmojiCodesShowAndPlayNothing) {
     HeldSoundPlayer sounds;
     Avatar* avatar = show("", 0, 1);
-    for (const char* code : {"", "abc", "10", "17", "-13", "0", "99999999999999"}) {
+    for (const char* code :
+         {"", "abc", "10", "17", "-13", "0", "99999999999999", "13abc", "13 ", "1.3", "2x"}) {
         SCOPED_TRACE(code);
         avatar->showEmotion(code);
     }
@@ -314,6 +318,28 @@ TEST_F(AvatarTest, SecondEmotionReplacesTheAnimationButWaitsForTheSound) {
     EXPECT_EQ(avatar->getEmojiSound(), -1);
     avatar->showEmotion("14");
     EXPECT_EQ(sounds.played.back(), "sounds/GSpar_Char_Kitty_4.mp3");
+}
+
+// The engine's own audio: the background stops the sound played last, which never reaches its
+// natural end; the avatar must not go on waiting for it.
+TEST_F(AvatarTest, AnEmojiSoundStoppedByTheBackgroundLetsTheNextEmotionPlayItsSound) {
+    Avatar* avatar = show("", 0, 1);
+    avatar->showEmotion("11");
+    const int first = avatar->getEmojiSound();
+    ASSERT_NE(first, -1);
+    ASSERT_TRUE(engine::AudioEngine::isPlaying(first));
+
+    AppDelegate delegate;
+    delegate.applicationDidEnterBackground();
+    delegate.applicationWillEnterForeground();
+    EXPECT_FALSE(engine::AudioEngine::isPlaying(first));
+    EXPECT_EQ(avatar->getEmojiSound(), -1);
+
+    avatar->showEmotion("12");
+    const int second = avatar->getEmojiSound();
+    EXPECT_NE(second, -1);
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(engine::AudioEngine::isPlaying(second));
 }
 
 TEST_F(AvatarTest, SoundEndingAfterTheAvatarIsGoneReachesNothing) {

@@ -10,6 +10,9 @@
 #include "core/EventNames.h"
 #include "core/GameKeys.h"
 #include "core/VGame.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Event.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/storage/UserDefault.h"
 #include "host/RecordingHost.h"
 #include "tests/harness/Harness.h"
@@ -123,18 +126,25 @@ TEST_F(LivesTest, EachOperationMovesTheSlotsAndTheReminder) {
          Op::Lose,
          {kFree, kFree, kFree, kFree, -5},
          {-5}},
-        {"a period of 0 counts as the default",
+        // A remote period of 0 or less means lives come straight back, not the default wait.
+        {"a period of 0 returns the life at the next check",
          {kFree, kFree, kFree, kFree, kFree},
          0,
          Op::Lose,
-         {kFree, kFree, kFree, kFree, 590},
-         {590}},
-        {"a negative period counts as the default",
+         {kFree, kFree, kFree, kFree, -10},
+         {-10}},
+        {"a negative period returns the life at the next check",
          {kFree, kFree, kFree, kFree, kFree},
          -30,
          Op::Lose,
-         {kFree, kFree, kFree, kFree, 590},
-         {590}},
+         {kFree, kFree, kFree, kFree, -40},
+         {-40}},
+        {"a period of 0 re-times the rest to now",
+         {kFree, 100, kFree, 200, 300},
+         0,
+         Op::Restore,
+         {kFree, kFree, kFree, 0, 0},
+         {0}},
 
         {"a check frees the first due slot only",
          {kFree, -5, 0, kFree, 40},
@@ -231,10 +241,14 @@ TEST_F(LivesTest, HeartLevelsListAvailableLivesFirstThenTheNearestReturn) {
          1000,
          {100, 100, 0, 0, 0}},
         {"a due life not yet freed has no heart", {kFree, 0, kFree, -7, 300}, 600, {100, 100, 50}},
-        {"a period of 0 counts as the default",
+        {"a period of 0 leaves a waiting heart empty",
          {kFree, kFree, kFree, kFree, 300},
          0,
-         {100, 100, 100, 100, 50}},
+         {100, 100, 100, 100, 0}},
+        {"a negative period leaves a waiting heart empty",
+         {kFree, kFree, kFree, 20, 300},
+         -600,
+         {100, 100, 100, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -262,6 +276,25 @@ TEST_F(LivesTest, LivesComeBackOneByOneAsTheClockMovesOn) {
         EXPECT_EQ(game->getNoOfLivesAvailable(), expected);
     }
     EXPECT_EQ(game->getLiveStatus(3), VGame::kLifeAvailable);
+}
+
+// The slot writes post events, and their listeners (every screen's hearts) take time; the lives
+// still return a period apart from the moment the restore began.
+TEST_F(LivesTest, RestoreTimesTheRemainingLivesFromItsStartNotFromItsEvents) {
+    setPeriod(600);
+    storeSlots({kFree, 100, 200, kFree, 300});
+    const std::int64_t start = now();
+    engine::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
+        events::QMT_CUSTOM_EVENT, [this](engine::EventCustom* event) {
+            if (event->getUserData() == events::EVENT_LIVE_RESTORED) {
+                harness.setClockMs(harness.clockMs() + 1500);
+            }
+        });
+    game->restoreALive();
+    EXPECT_EQ(game->getLiveStatus(1), VGame::kLifeAvailable);
+    EXPECT_EQ(game->getLiveStatus(2), VGame::kLifeAvailable);
+    EXPECT_EQ(game->getLiveStatus(3), start + 600);
+    EXPECT_EQ(game->getLiveStatus(5), start + 1200);
 }
 
 TEST_F(LivesTest, EverySlotWriteIsAnnouncedAndReachesStorage) {

@@ -142,6 +142,31 @@ TEST_F(MatchDialogs, LastChanceHoldsTheTimerOfTheNextTurnOnly) {
     EXPECT_TRUE(keyboard()->isTimerRunning());
 }
 
+// A video that ends within moments of the offer answers it before the offered turn has begun.
+TEST_F(MatchDialogs, LastChanceTakenBeforeTheOfferedTurnBeginsIsStillTimed) {
+    ValueMap map = singlePlayerMap(30, 8);
+    map[matchkeys::RULE_MIN_B_L] = 4;
+    map[matchkeys::RULE_MAX_B_L] = 4;
+    start(map);
+    playWord(4);
+    playWord(4);
+    ASSERT_TRUE(harness_->advanceUntil([this] { return dialog<LastChanceDialog>(); }, 12));
+    harness_->advance(0.3f);
+    ASSERT_TRUE(keyboard()->getInputLine()->getStartingLetter().empty());
+    harness_->tap(dialog<LastChanceDialog>()->getBackground()->getChildByTag(
+        LastChanceDialog::kWatchVideoTag));
+    post(events::EVENT_VIDEO_COMPLETED);
+
+    ASSERT_TRUE(harness_->advanceUntil([this] { return !dialogShown(); }, 1));
+    ASSERT_TRUE(keyboard()->getInputLine()->getStartingLetter().empty())
+        << "the answer must arrive before the turn, or this test shows nothing";
+    ASSERT_TRUE(harness_->advanceUntil(
+        [this] { return !keyboard()->getInputLine()->getStartingLetter().empty(); }, 3));
+    harness_->advance(0.5f);
+    EXPECT_TRUE(keyboard()->isTimerRunning());
+    EXPECT_GT(keyboard()->getElapsed(), 0.0f);
+}
+
 struct LeaveCase {
     const char* name;
     bool special;

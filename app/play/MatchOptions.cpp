@@ -1,0 +1,50 @@
+#include "app/play/MatchOptions.h"
+
+#include <cstdint>
+#include <limits>
+
+#include "app/play/MatchAutoPlayer.h"
+#include "app/start/CommandLine.h"
+#include "core/VGame.h"
+
+void MatchOptions::declare(CommandLine& line) {
+    const int stories = MatchAutoPlayer::storyCount();
+    const std::string lastStory = std::to_string(stories);
+    const std::string lastStage = std::to_string(VGame::kStagesPerStory);
+    line.number("--story", "a story", "the story, 1 to " + lastStory + " (default 1)", 1, stories,
+                story);
+    line.number("--stage", "a stage", "the stage of the story, 1 to " + lastStage + " (default 2)",
+                1, VGame::kStagesPerStory, stage);
+    // Every stage of every story, in both modes.
+    const int allStages = stories * VGame::kStagesPerStory * 2;
+    line.number("--stages", "a number of stages",
+                "starts at the story list and plays that many stages in a row from the frontier, "
+                "through the results and stage screens, 1 to " + std::to_string(allStages),
+                1, allStages, stages);
+    line.number("--seed", "a seed",
+                "seeds the random draws (start letters, the computer's words), 0 to 4294967295, "
+                "so that a match can be played again; by default they differ every run",
+                0, std::numeric_limits<std::uint32_t>::max(), seed);
+    line.flag("--autoplay",
+              "window: the scripted player clicks for you and the program ends with the results "
+              "(the headless runner always plays by itself)",
+              autoplay);
+    line.text("--shots", "DIR",
+              "window: saves the window at the match's start, middle and end, and the results, "
+              "as PNG files into DIR",
+              shots);
+    line.pair("--window-size", "a size", "WxH", 'x', "window: its size in pixels (default 480x785)",
+              1, kMaxWindowSide, width, height);
+}
+
+const char* MatchOptions::windowOnlyOption() const {
+    if (!shots.empty()) return "--shots";
+    if (windowSizeGiven()) return "--window-size";
+    return nullptr;
+}
+
+const char* MatchOptions::summary() {
+    return "Plays a story stage against the computer. ./play opens it in a window (wordchain) when "
+           "a display\nis there, and otherwise plays it in the terminal (wordchain-headless), a "
+           "scripted player\ntyping every word; both print every turn and the result.";
+}

@@ -1,0 +1,191 @@
+#include "app/start/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kStories = 9;
+
+// The executables' kinds of option, with fixed ranges.
+struct Targets {
+    int story = 1;
+    int stage = 2;
+    std::int64_t seed = -1;
+    bool autoplay = false;
+    std::string shots;
+    int width = 0;
+    int height = 0;
+    float seconds = 0;
+
+    bool operator==(const Targets&) const = default;
+};
+
+CommandLine declared(Targets& t) {
+    CommandLine line("wordchain", "Plays a stage.");
+    line.number("--story", "a story", "the story", 1, kStories, t.story);
+    line.number("--stage", "a stage", "the stage", 1, 8, t.stage);
+    line.number("--seed", "a seed", "the seed", 0, 4294967295LL, t.seed);
+    line.flag("--autoplay", "plays by itself", t.autoplay);
+    line.text("--shots", "DIR", "screenshots", t.shots);
+    line.section("Test modes");
+    line.pair("--window-size", "a size", "WxH", 'x', "the window", 1, 8192, t.width, t.height);
+    line.decimal("--seconds", "a time in seconds", "how long", 0, 3600, t.seconds);
+    return line;
+}
+
+struct ParseCase {
+    const char* name;
+    std::vector<std::string> args;
+    CommandLine::Outcome outcome;
+    // For RUN, the targets after parsing; for the others they must be left as they were.
+    Targets expected;
+    // REFUSED: the whole message.
+    std::string message;
+};
+
+void PrintTo(const ParseCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CommandLineParse : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(CommandLineParse, AcceptsOnlyWhatItCanUse) {
+    const ParseCase& c = GetParam();
+    Targets targets;
+    const CommandLine line = declared(targets);
+    std::vector<const char*> argv = {"wordchain"};
+    for (const auto& arg : c.args) argv.push_back(arg.c_str());
+
+    const CommandLine::Result result = line.parse(static_cast<int>(argv.size()), argv.data());
+
+    EXPECT_EQ(result.outcome, c.outcome);
+    EXPECT_EQ(result.message, c.message);
+    EXPECT_EQ(targets, c.outcome == CommandLine::Outcome::RUN ? c.expected : Targets{});
+}
+
+using Outcome = CommandLine::Outcome;
+
+Targets with(void (*change)(Targets&)) {
+    Targets t;
+    change(t);
+    return t;
+}
+
+std::string refused(const std::string& text) {
+    return "wordchain: " + text + " (--help lists the options)";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLineParse,
+    ::testing::Values(
+        ParseCase{"NothingKeepsTheDefaults", {}, Outcome::RUN, Targets{}, ""},
+        ParseCase{"EveryKindOfOption",
+                  {"--story", "9", "--stage", "8", "--seed", "4294967295", "--autoplay", "--shots",
+                   "out", "--window-size", "480x785", "--seconds", "2.5"},
+                  Outcome::RUN,
+                  with([](Targets& t) {
+                      t.story = 9;
+                      t.stage = 8;
+                      t.seed = 4294967295LL;
+                      t.autoplay = true;
+                      t.shots = "out";
+                      t.width = 480;
+                      t.height = 785;
+                      t.seconds = 2.5f;
+                  }),
+                  ""},
+        ParseCase{"TheLastOfARepeatedOptionCounts",
+                  {"--story", "2", "--story", "4"},
+                  Outcome::RUN,
+                  with([](Targets& t) { t.story = 4; }),
+                  ""},
+        ParseCase{"ATextIsNotStoryZero",
+                  {"--story", "abc"},
+                  Outcome::REFUSED,
+                  {},
+                  refused("--story \"abc\" is not a story from 1 to 9")},
+        ParseCase{"AStoryOutOfRange",
+                  {"--story", "99"},
+                  Outcome::REFUSED,
+                  {},
+                  refused("--story \"99\" is not a story from 1 to 9")},
+        ParseCase{"ANumberWithTextAfterIt",
+                  {"--stage", "3x"},
+                  Outcome::REFUSED,
+                  {},
+                  refused("--stage \"3x\" is not a stage from 1 to 8")},
+        ParseCase{"ANegativeSeed",
+                  {"--seed", "-1"},
+                  Outcome::REFUSED,
+                  {},
+                  refused("--seed \"-1\" is not a seed from 0 to 4294967295")},
+        ParseCase{"ASeedTooLargeForTheGenerator",
+                  {"--seed", "4294967296"},
+                  Outcome::REFUSED,
+                  {},
+                  refused("--seed \"4294967296\" is not a seed from 0 to 4294967295")},
+        ParseCase{"ANumberTooLargeForAnyInteger",
+                  {"--stage", "99999999999999999999"},
+                  Outcome::REFUSED,
+                  {},
+                  refused("--stage \"99999999999999999999\" is not a stage from 1 to 8")},
+        ParseCase{"AnEmptyValue",
+                  {"--story", ""},
+                  Outcome::REFUSED,
+                  {},
+                  refused("--story \"\" is not a story from 1 to 9")},
+        ParseCase{"AMissingValue",
+                  {"--stage", "3", "--story"},
+                  Outcome::REFUSED,
+                  {},
+                  refused("--story needs a story from 1 to 9")},
+        // Nothing is half taken: the good stage before the bad story is not written either.
+        ParseCase{"ARefusalWritesNothing",
+                  {"--stage", "3", "--story", "0"},
+                  Outcome::REFUSED,
+                  {},
+                  refused("--story \"0\" is not a story from 1 to 9")},
+        ParseCase{"AnUnknownOption",
+                  {"--stroy", "2"},
+                  Outcome::REFUSED,
+                  {},
+                  refused("unknown argument \"--stroy\"")},
+        ParseCase{"AStrayValue", {"2"}, Outcome::REFUSED, {}, refused("unknown argument \"2\"")},
+        ParseCase{"ASizeWithoutItsHeight",
+                  {"--window-size", "480x"},
+                  Outcome::REFUSED,
+                  {},
+                  refused("--window-size \"480x\" is not a size WxH, each from 1 to 8192")},
+        ParseCase{"ASizeOfNothing",
+                  {"--window-size", "0x785"},
+                  Outcome::REFUSED,
+                  {},
+                  refused("--window-size \"0x785\" is not a size WxH, each from 1 to 8192")},
+        ParseCase{"NotANumberOfSeconds",
+                  {"--seconds", "nan"},
+                  Outcome::REFUSED,
+                  {},
+                  refused("--seconds \"nan\" is not a time in seconds from 0 to 3600")},
+        ParseCase{
+            "HelpWinsOverEverythingElse", {"--story", "abc", "--help"}, Outcome::HELP, {}, ""},
+        ParseCase{"TheShortHelp", {"-h"}, Outcome::HELP, {}, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CommandLineUsage, NamesEveryOptionWithItsValueAndHelpInItsSection) {
+    Targets targets;
+    const std::string usage = declared(targets).usage();
+    EXPECT_EQ(usage.rfind("usage: wordchain [options]\nPlays a stage.\n", 0), 0u) << usage;
+    for (const char* line :
+         {"  --story N", "  --stage N", "  --seed N", "  --autoplay", "  --shots DIR",
+          "  --window-size WxH", "  --seconds S", "  --help, -h", "Test modes:\n  --window-size"}) {
+        EXPECT_NE(usage.find(line), std::string::npos) << line << "\n" << usage;
+    }
+    EXPECT_LT(usage.find("--shots"), usage.find("Test modes:"));
+}
+
+}  // namespace
