@@ -10,6 +10,7 @@
 
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <thread>
 
 namespace enginetest {
@@ -125,6 +126,10 @@ struct FailureCase {
     std::string error;
     std::string data;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 // A server that reads the request and answers with exactly these bytes.
 LoopbackServer::Handler rawAnswer(std::string bytes) {

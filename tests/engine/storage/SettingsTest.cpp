@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <ostream>
 
 namespace enginetest {
 namespace {
@@ -50,6 +51,10 @@ struct UnusableCase {
     const char* name;
     const char* text;  // null: no file at all
 };
+
+void PrintTo(const UnusableCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class UnusableSettingsTest : public ScratchFolderTest,
                              public ::testing::WithParamInterface<UnusableCase> {};
