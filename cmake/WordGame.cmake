@@ -71,15 +71,20 @@ function(wg_fuzz name)
   target_compile_definitions(${name} PRIVATE
     WG_ASSET_SOURCE_DIR="${WG_ASSET_SOURCE_DIR}" WG_ASSET_BUILD_DIR="${WG_ASSET_BUILD_DIR}")
   set(sanitizers address,undefined)
+  set(unchecked "")
   if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     set(sanitizers fuzzer,${sanitizers})
+    # Debian's RapidJSON adds an offset to its stack's still-null pointer before the first
+    # allocation (a comparison, never a read); Clang's check of that is left out, or it would
+    # end every run on JSON at once.
+    set(unchecked -fno-sanitize=pointer-overflow)
   else()
     target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/fuzz/FuzzDriver.cpp)
     # GCC's uninitialised-use analysis misfires inside Boost.Beast under the sanitizers.
     target_compile_options(${name} PRIVATE -Wno-maybe-uninitialized)
   endif()
   target_compile_options(${name} PRIVATE -fsanitize=${sanitizers} -fno-sanitize-recover=undefined
-    -fno-omit-frame-pointer)
+    ${unchecked} -fno-omit-frame-pointer)
   target_link_options(${name} PRIVATE -fsanitize=${sanitizers})
   set_property(GLOBAL APPEND PROPERTY WG_FUZZ_TARGETS
     "${name} $<TARGET_FILE:${name}> ${ARG_CORPUS}")
