@@ -55,7 +55,8 @@ void perform(const MatchAutoPlayer::Action& action) {
 
 int playStoryRoad(const MatchOptions& options) {
     auto* director = engine::Director::getInstance();
-    if (options.seed != MatchOptions::kNoSeed) engine::seedRandom(static_cast<std::uint32_t>(options.seed));
+    if (options.seed != MatchOptions::kNoSeed)
+        engine::seedRandom(static_cast<std::uint32_t>(options.seed));
     engine::Scene* list = SinglePlayerScene::createScene();
     if (!list) return 1;
     director->replaceScene(list);
@@ -117,8 +118,9 @@ int main(int argc, char** argv) {
                      kProgram, option);
         return kRefused;
     }
-    const engine::ValueMap map = options.stages > 0 ? engine::ValueMap{}
-                                                    : MatchAutoPlayer::storyStageMap(options.story, options.stage);
+    const engine::ValueMap map = options.stages > 0
+                                     ? engine::ValueMap{}
+                                     : MatchAutoPlayer::storyStageMap(options.story, options.stage);
     if (options.stages == 0 && map.empty()) {
         std::fprintf(stderr, "%s: no stage %d in story %d in the game's data\n", kProgram,
                      options.stage, options.story);

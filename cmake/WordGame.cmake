@@ -72,25 +72,35 @@ endfunction()
 # are linked. With Clang the target runs on libFuzzer, with other compilers on the project's own
 # driver (tests/fuzz/FuzzDriver.cpp, the same command line for what ./check needs); both under the
 # address and undefined-behaviour sanitizers, so that a fault stops the run. CORPUS is a folder of
-# seed inputs (default: fuzz/<name> beside the sources). ./check --fuzz runs every target listed
+# seed inputs (default: fuzz/<name> in the test folder). ./check --fuzz runs every target listed
 # in <build>/fuzz_targets.txt.
 function(wg_fuzz name)
   cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;DEPS" ${ARGN})
   if(NOT ARG_CORPUS)
     set(ARG_CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/${name})
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/${name})
+      set(ARG_CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/${name})
+    endif()
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
   target_compile_definitions(${name} PRIVATE
     WG_ASSET_SOURCE_DIR="${WG_ASSET_SOURCE_DIR}" WG_ASSET_BUILD_DIR="${WG_ASSET_BUILD_DIR}")
   set(sanitizers address,undefined)
+  set(unchecked "")
   if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     set(sanitizers fuzzer,${sanitizers})
+    # Debian's RapidJSON adds an offset to its stack's still-null pointer before the first
+    # allocation (a comparison, never a read); Clang's check of that is left out, or it would
+    # end every run on JSON at once.
+    set(unchecked -fno-sanitize=pointer-overflow)
   else()
     target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/fuzz/FuzzDriver.cpp)
+    # GCC's uninitialised-use analysis misfires inside Boost.Beast under the sanitizers.
+    target_compile_options(${name} PRIVATE -Wno-maybe-uninitialized)
   endif()
   target_compile_options(${name} PRIVATE -fsanitize=${sanitizers} -fno-sanitize-recover=undefined
-    -fno-omit-frame-pointer)
+    ${unchecked} -fno-omit-frame-pointer)
   target_link_options(${name} PRIVATE -fsanitize=${sanitizers})
   set_property(GLOBAL APPEND PROPERTY WG_FUZZ_TARGETS
     "${name} $<TARGET_FILE:${name}> ${ARG_CORPUS}")

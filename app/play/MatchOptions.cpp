@@ -19,7 +19,8 @@ void MatchOptions::declare(CommandLine& line) {
     const int allStages = stories * VGame::kStagesPerStory * 2;
     line.number("--stages", "a number of stages",
                 "starts at the story list and plays that many stages in a row from the frontier, "
-                "through the results and stage screens, 1 to " + std::to_string(allStages),
+                "through the results and stage screens, 1 to " +
+                    std::to_string(allStages),
                 1, allStages, stages);
     line.number("--seed", "a seed",
                 "seeds the random draws (start letters, the computer's words), 0 to 4294967295, "

@@ -44,7 +44,10 @@ float rateIn(float t, float rate);
 float rateOut(float t, float rate);
 float rateInOut(float t, float rate);
 
-constexpr float kDefaultElasticPeriod = 0.3f;
+// Named objects rather than values, so that EaseAction can take them as template arguments on
+// compilers without floating-point ones.
+inline constexpr float kNoParam = 0.0f;
+inline constexpr float kDefaultElasticPeriod = 0.3f;
 
 }  // namespace ease
 
@@ -63,7 +66,7 @@ protected:
     float param_;
 };
 
-template <ease::Curve C, float DefaultParam = 0.0f>
+template <ease::Curve C, const float& DefaultParam = ease::kNoParam>
 class EaseAction final : public ActionEase {
 public:
     static EaseAction* create(ActionInterval* inner, float param = DefaultParam) {

@@ -3,13 +3,19 @@
 // up. It takes the part of libFuzzer's command line that the project uses, so that ./check runs
 // both the same way:
 //
-//   target [-max_total_time=SECONDS] [-seed=N] [-max_len=BYTES] [CORPUS_DIR | FILE]...
+//   target [-max_total_time=SECONDS] [-seed=N] [-max_len=BYTES] [-artifact_prefix=PATH]
+//          [CORPUS_DIR | FILE]...
 //
 // A file argument is run once (to replay a crash); a folder gives seeds. A fault is caught by the
-// sanitizers the target is built with, which end the process; the driver itself only reports
-// progress and returns 0 when the time is up.
+// sanitizers the target is built with, which end the process, after the input that caused it is
+// written to PATH + "crash"; the driver itself only reports progress and returns 0 when the time
+// is up. libFuzzer's other flags are accepted and have no effect here.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -20,6 +26,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include <sanitizer/common_interface_defs.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size);
 
@@ -36,13 +44,42 @@ constexpr uint8_t kInteresting[] = {0,   1,   0x7f, 0x80, 0xff, '\n', '\r', ' ',
                                     ':', '%', '?',  '#',  '&',  '=',  '<',  '>', '{', '}',  '[',
                                     ']', ',', '0',  '9',  'a',  'z',  '-',  '.', '@'};
 
+// libFuzzer's flags that have no meaning for this driver.
+constexpr const char* kIgnoredFlags[] = {"-timeout", "-print_final_stats", "-detect_leaks",
+                                         "-runs", "-jobs", "-workers"};
+
 struct Options {
     double seconds = 10;
     unsigned seed = 0;
     std::size_t maxLen = kDefaultMaxLen;
     std::vector<Input> seeds;
     std::vector<std::string> replay;
+    std::string artifactPrefix;
 };
+
+// The input being run, for the sanitizers' death callback; the callback may not allocate.
+const Input* gCurrent = nullptr;
+std::string gCrashPath;
+
+// Only calls that are safe in a signal handler: it also runs when the target aborts.
+void saveCurrentInput() {
+    if (!gCurrent) return;
+    const int fd = ::open(gCrashPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) return;
+    if (!gCurrent->empty() && ::write(fd, gCurrent->data(), gCurrent->size()) < 0) {
+        ::close(fd);
+        return;
+    }
+    ::close(fd);
+    constexpr char kSaved[] = "fuzz driver: the failing input is saved as the artifact \"crash\"\n";
+    if (::write(STDERR_FILENO, kSaved, sizeof kSaved - 1) < 0) return;
+}
+
+void onAbort(int signal) {
+    saveCurrentInput();
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
 
 bool readFile(const fs::path& path, Input& out) {
     std::ifstream in(path, std::ios::binary);
@@ -64,8 +101,13 @@ bool parse(int argc, char** argv, Options& o) {
             o.seed = static_cast<unsigned>(std::strtoul(v, nullptr, 10));
         } else if (const char* v = value("-max_len")) {
             o.maxLen = std::strtoul(v, nullptr, 10);
+        } else if (const char* v = value("-artifact_prefix")) {
+            o.artifactPrefix = v;
         } else if (!arg.empty() && arg[0] == '-') {
-            std::fprintf(stderr, "fuzz driver: ignoring %s\n", arg.c_str());
+            const std::string flag = arg.substr(0, arg.find('='));
+            bool known = false;
+            for (const char* ignored : kIgnoredFlags) known |= flag == ignored;
+            if (!known) std::fprintf(stderr, "fuzz driver: ignoring %s\n", arg.c_str());
         } else if (fs::is_directory(arg)) {
             for (const auto& entry : fs::recursive_directory_iterator(arg)) {
                 Input input;
@@ -84,8 +126,10 @@ bool parse(int argc, char** argv, Options& o) {
 
 void run(const Input& input) {
     // A copy of exactly the input's size, so that a read past its end is seen by the sanitizer.
-    std::vector<uint8_t> exact(input);
+    const Input exact(input);
+    gCurrent = &exact;
     LLVMFuzzerTestOneInput(exact.empty() ? nullptr : exact.data(), exact.size());
+    gCurrent = nullptr;
 }
 
 class Mutator {
@@ -169,6 +213,9 @@ private:
 int main(int argc, char** argv) {
     Options options;
     if (!parse(argc, argv, options)) return 2;
+    gCrashPath = options.artifactPrefix + "crash";
+    __sanitizer_set_death_callback(saveCurrentInput);
+    std::signal(SIGABRT, onAbort);
     if (!options.replay.empty()) {
         for (const std::string& file : options.replay) {
             Input input;

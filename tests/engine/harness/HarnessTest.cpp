@@ -49,6 +49,15 @@ TEST(Harness, FramesMoveTheFrameClockAndTheFakeWallClockTogether) {
     EXPECT_EQ(engine::Clock::nowMilliseconds() - start, 2000);
 }
 
+TEST(Harness, FramesFollowTheAnimationIntervalTheGameSets) {
+    Harness h;
+    const auto start = engine::Clock::nowMilliseconds();
+    Director::getInstance()->setAnimationInterval(1.0f / 30);
+    h.advance(2.0f);
+    EXPECT_EQ(Director::getInstance()->getTotalFrames(), 60u);
+    EXPECT_EQ(engine::Clock::nowMilliseconds() - start, 2000);
+}
+
 TEST(Harness, TapsReachNodesAndScenesAndEventsAreRecorded) {
     Harness h;
     auto* scene = engine::Scene::create();

@@ -8,7 +8,11 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
 
 namespace enginetest {
 namespace {
@@ -78,62 +82,81 @@ TEST_F(DownloaderTest, WritesTheWholeFileOverAnOldOne) {
     EXPECT_EQ(filesIn(folder()), std::vector<std::string>{"words.bin"});
 }
 
-TEST_F(DownloaderTest, AFailureLeavesNoNewFileAndKeepsTheOldOne) {
-    struct Case {
-        std::string name;
-        LoopbackServer::Handler server;
-        int errorCode;
-    };
-    const std::string body = binaryPayload(64 * 1024);
-    auto sendHead = [](tcp::socket& socket, const std::string& head) {
-        readRequest(socket);
-        boost::asio::write(socket, boost::asio::buffer(head));
-    };
-    const Case cases[] = {
-        {"closed after half the body",
-         [&](tcp::socket& socket) {
-             sendHead(socket, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
-                                  "\r\n\r\n");
-             boost::asio::write(socket, boost::asio::buffer(body.data(), body.size() / 2));
-         },
-         Downloader::NO_RESPONSE},
-        {"chunked body cut off",
-         [&](tcp::socket& socket) {
-             sendHead(socket, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n400\r\n" +
-                                  body.substr(0, 0x400) + "\r\n");
-         },
-         Downloader::NO_RESPONSE},
-        {"not found",
-         [&](tcp::socket& socket) {
-             readRequest(socket);
-             writeResponse(socket, http::status::not_found, "no such file");
-         },
-         404},
-    };
-    for (const Case& c : cases) {
-        for (const bool hadOldFile : {false, true}) {
-            SCOPED_TRACE(c.name + (hadOldFile ? ", over an old file" : ", new file"));
-            std::filesystem::remove_all(folder());
-            std::filesystem::create_directories(folder());
-            const std::string target = file("words.bin");
-            if (hadOldFile) std::ofstream(target) << "old contents";
+struct FailureCase {
+    const char* name;
+    LoopbackServer::Handler server;
+    int errorCode;
+};
 
-            LoopbackServer server(c.server);
-            Downloader downloader;
-            const std::optional<Outcome> outcome = download(downloader, server.url("http"), target);
-            ASSERT_TRUE(outcome.has_value());
-            EXPECT_FALSE(outcome->succeeded);
-            EXPECT_EQ(outcome->errorCode, c.errorCode) << outcome->message;
-            EXPECT_FALSE(outcome->message.empty());
-            if (hadOldFile) {
-                EXPECT_EQ(filesIn(folder()), std::vector<std::string>{"words.bin"});
-                EXPECT_EQ(readFile(target), "old contents");
-            } else {
-                EXPECT_TRUE(filesIn(folder()).empty());
-            }
-        }
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+constexpr std::size_t kCutBodyBytes = 64 * 1024;
+constexpr std::size_t kChunkBytes = 0x400;
+
+void sendHead(tcp::socket& socket, const std::string& head) {
+    readRequest(socket);
+    boost::asio::write(socket, boost::asio::buffer(head));
+}
+
+// Each failure over an old file and where there was none.
+class DownloaderFailureTest : public ScratchFolderTest,
+                              public ::testing::WithParamInterface<std::tuple<FailureCase, bool>> {
+};
+
+TEST_P(DownloaderFailureTest, LeavesNoNewFileAndKeepsTheOldOne) {
+    const auto& [c, hadOldFile] = GetParam();
+    const std::string target = file("words.bin");
+    if (hadOldFile) std::ofstream(target) << "old contents";
+
+    LoopbackServer server(c.server);
+    Downloader downloader;
+    const std::optional<Outcome> outcome = download(downloader, server.url("http"), target);
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_FALSE(outcome->succeeded);
+    EXPECT_EQ(outcome->errorCode, c.errorCode) << outcome->message;
+    EXPECT_FALSE(outcome->message.empty());
+    if (hadOldFile) {
+        EXPECT_EQ(filesIn(folder()), std::vector<std::string>{"words.bin"});
+        EXPECT_EQ(readFile(target), "old contents");
+    } else {
+        EXPECT_TRUE(filesIn(folder()).empty());
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, DownloaderFailureTest,
+    ::testing::Combine(
+        ::testing::Values(
+            FailureCase{"ClosedAfterHalfTheBody",
+                        [](tcp::socket& socket) {
+                            const std::string body = binaryPayload(kCutBodyBytes);
+                            sendHead(socket, "HTTP/1.1 200 OK\r\nContent-Length: " +
+                                                 std::to_string(body.size()) + "\r\n\r\n");
+                            boost::asio::write(socket,
+                                               boost::asio::buffer(body.data(), body.size() / 2));
+                        },
+                        Downloader::NO_RESPONSE},
+            FailureCase{"ChunkedBodyCutOff",
+                        [](tcp::socket& socket) {
+                            sendHead(
+                                socket,
+                                "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n400\r\n" +
+                                    binaryPayload(kChunkBytes) + "\r\n");
+                        },
+                        Downloader::NO_RESPONSE},
+            FailureCase{"NotFound",
+                        [](tcp::socket& socket) {
+                            readRequest(socket);
+                            writeResponse(socket, http::status::not_found, "no such file");
+                        },
+                        404}),
+        ::testing::Bool()),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) +
+               (std::get<1>(info.param) ? "OverAnOldFile" : "NewFile");
+    });
 
 TEST_F(DownloaderTest, AnUnwritableTargetIsAFileError) {
     LoopbackServer server([&](tcp::socket& socket) {

@@ -10,6 +10,7 @@
 
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <thread>
 
 namespace enginetest {
@@ -118,50 +119,16 @@ TEST_F(HttpClientTest, HeaderLinesThatCouldSplitTheRequestAreLeftOut) {
     EXPECT_EQ(kept, "1");
 }
 
-TEST_F(HttpClientTest, FailuresGiveAnErrorResponse) {
-    struct Case {
-        std::string name;
-        LoopbackServer::Handler server;
-        int code;
-        std::string error;
-        std::string data;
-    };
-    auto rawAnswer = [](std::string bytes) {
-        return [bytes](tcp::socket& socket) {
-            readRequest(socket);
-            boost::asio::write(socket, boost::asio::buffer(bytes));
-        };
-    };
-    const Case cases[] = {
-        {"timeout", [](tcp::socket& socket) { waitForPeerToClose(socket); }, 0, "timeout", ""},
-        {"malformed", rawAnswer("this is not HTTP\r\n\r\n"), 0, "malformed response", ""},
-        {"server error",
-         [](tcp::socket& socket) {
-             readRequest(socket);
-             writeResponse(socket, http::status::internal_server_error, "it broke");
-         },
-         500, "HTTP 500", "it broke"},
-        {"redirect not followed",
-         rawAnswer("HTTP/1.1 302 Found\r\nLocation: /elsewhere\r\nContent-Length: 0\r\n\r\n"), 302,
-         "HTTP 302", ""},
-        {"cut short", rawAnswer("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nonly this"), 0,
-         "response cut short", ""},
-        {"closed without answering", [](tcp::socket& socket) { readRequest(socket); }, 0,
-         "connection closed without a response", ""},
-    };
-    engine::Settings::getInstance().set(engine::NetworkOptions::REQUEST_TIMEOUT_KEY, 0.2);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        LoopbackServer server(c.server);
-        HttpRequest request;
-        request.setUrl(server.url("http"));
-        const std::optional<Answer> answer = exchange(request);
-        ASSERT_TRUE(answer.has_value());
-        EXPECT_EQ(answer->code, c.code);
-        EXPECT_FALSE(answer->succeeded);
-        EXPECT_EQ(answer->error.rfind(c.error, 0), 0u) << answer->error;
-        EXPECT_EQ(answer->data, c.data);
-    }
+struct FailureCase {
+    const char* name;
+    LoopbackServer::Handler server;
+    int code;
+    std::string error;
+    std::string data;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
 }
 
 // Each answer goes out in one write, its header and body together, as a server that wants to slip
@@ -220,6 +187,55 @@ TEST_F(HttpClientTest, InterimAnswersBeforeTheRealOneAreSkipped) {
     EXPECT_EQ(answer->code, 201);
     EXPECT_EQ(answer->data, "done");
 }
+
+// A server that reads the request and answers with exactly these bytes.
+LoopbackServer::Handler rawAnswer(std::string bytes) {
+    return [bytes](tcp::socket& socket) {
+        readRequest(socket);
+        boost::asio::write(socket, boost::asio::buffer(bytes));
+    };
+}
+
+class HttpClientFailureTest : public ScratchFolderTest,
+                              public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(HttpClientFailureTest, GivesAnErrorResponse) {
+    const FailureCase& c = GetParam();
+    engine::Settings::getInstance().set(engine::NetworkOptions::REQUEST_TIMEOUT_KEY, 0.2);
+    LoopbackServer server(c.server);
+    HttpRequest request;
+    request.setUrl(server.url("http"));
+    const std::optional<Answer> answer = exchange(request);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->code, c.code);
+    EXPECT_FALSE(answer->succeeded);
+    EXPECT_EQ(answer->error.rfind(c.error, 0), 0u) << answer->error;
+    EXPECT_EQ(answer->data, c.data);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, HttpClientFailureTest,
+    ::testing::Values(
+        FailureCase{"Timeout", [](tcp::socket& socket) { waitForPeerToClose(socket); }, 0,
+                    "timeout", ""},
+        FailureCase{"Malformed", rawAnswer("this is not HTTP\r\n\r\n"), 0, "malformed response",
+                    ""},
+        FailureCase{"ServerError",
+                    [](tcp::socket& socket) {
+                        readRequest(socket);
+                        writeResponse(socket, http::status::internal_server_error, "it broke");
+                    },
+                    500, "HTTP 500", "it broke"},
+        FailureCase{"RedirectNotFollowed",
+                    rawAnswer("HTTP/1.1 302 Found\r\nLocation: /elsewhere\r\nContent-Length: "
+                              "0\r\n\r\n"),
+                    302, "HTTP 302", ""},
+        FailureCase{"CutShort",
+                    rawAnswer("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nonly this"), 0,
+                    "response cut short", ""},
+        FailureCase{"ClosedWithoutAnswering", [](tcp::socket& socket) { readRequest(socket); }, 0,
+                    "connection closed without a response", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HttpClientTest, ARequestsOwnTimeoutWinsOverTheDefault) {
     // Longer than any test waits, so only the request's own limit can end it in time.

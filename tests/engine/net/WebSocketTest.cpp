@@ -9,6 +9,7 @@
 #include <boost/asio/read.hpp>
 
 #include <memory>
+#include <ostream>
 #include <thread>
 
 #include "engine/net/NetworkOptions.h"
@@ -154,55 +155,15 @@ TEST_F(WebSocketTest, LargeMessagesPassUpToTheLimit) {
     }
 }
 
-TEST_F(WebSocketTest, EveryConnectionEndsWithExactlyOneCloseOrError) {
-    struct Case {
-        std::string name;
-        LoopbackServer::Handler server;  // none: nothing listens
-        bool closeAtOnce;
-        std::vector<std::string> events;
-    };
-    const Case cases[] = {
-        {"the server closes",
-         webSocketServer([](ServerSocket& ws) { ws.close(websocket::close_code::going_away); }),
-         false,
-         {"open", "close"}},
-        {"the server drops the connection",
-         webSocketServer([](ServerSocket& ws) { ws.next_layer().close(); }),
-         false,
-         {"open", error(WebSocket::CONNECTION_LOST)}},
-        {"the server declines the handshake",
-         [](tcp::socket& socket) {
-             readRequest(socket);
-             writeResponse(socket, http::status::not_found, "");
-         },
-         false,
-         {error(WebSocket::CONNECTION_FAILED)}},
-        {"nothing listens", nullptr, false, {error(WebSocket::CONNECTION_FAILED)}},
-        {"closed while connecting",
-         webSocketServer([](ServerSocket& ws) { readText(ws); }),
-         true,
-         {"close"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        RefusingPort refusing;
-        std::optional<LoopbackServer> server;
-        if (c.server) server.emplace(c.server);
+struct EndCase {
+    const char* name;
+    LoopbackServer::Handler server;  // none: nothing listens
+    bool closeAtOnce;
+    std::vector<std::string> events;
+};
 
-        Recorder delegate;
-        WebSocket socket;
-        ASSERT_TRUE(socket.init(delegate, server ? server->url("ws") : refusing.url("ws")));
-        if (c.closeAtOnce) socket.close();
-        ASSERT_TRUE(drainUntil([&] { return delegate.ended(); }));
-        // Whatever else the connection had queued must have come by the time the server is done.
-        // A socket closed at once may give up before it ever reaches the server.
-        if (server && !c.closeAtOnce) {
-            ASSERT_TRUE(server->waitForHandled(1));
-        }
-        ASSERT_TRUE(drainNetworkResults());
-        EXPECT_EQ(delegate.events, c.events);
-        EXPECT_EQ(socket.getReadyState(), WebSocket::State::CLOSED);
-    }
+void PrintTo(const EndCase& c, std::ostream* os) {
+    *os << c.name;
 }
 
 // Frames a misbehaving server writes as raw bytes: a server's frames are not masked.
@@ -306,6 +267,56 @@ TEST_F(WebSocketTest, BinaryMessagesAreNotText) {
     EXPECT_EQ(delegate.outline(), (std::vector<std::string>{"open", "message", "close"}));
     EXPECT_EQ(delegate.messages, std::vector<std::string>{"text"});
 }
+
+class WebSocketEndTest : public ScratchFolderTest, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(WebSocketEndTest, EveryConnectionEndsWithExactlyOneCloseOrError) {
+    const EndCase& c = GetParam();
+    RefusingPort refusing;
+    std::optional<LoopbackServer> server;
+    if (c.server) server.emplace(c.server);
+
+    Recorder delegate;
+    WebSocket socket;
+    ASSERT_TRUE(socket.init(delegate, server ? server->url("ws") : refusing.url("ws")));
+    if (c.closeAtOnce) socket.close();
+    ASSERT_TRUE(drainUntil([&] { return delegate.ended(); }));
+    // Whatever else the connection had queued must have come by the time the server is done.
+    // A socket closed at once may give up before it ever reaches the server.
+    if (server && !c.closeAtOnce) {
+        ASSERT_TRUE(server->waitForHandled(1));
+    }
+    ASSERT_TRUE(drainNetworkResults());
+    EXPECT_EQ(socket.getReadyState(), WebSocket::State::CLOSED);
+    EXPECT_EQ(delegate.events, c.events);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, WebSocketEndTest,
+    ::testing::Values(EndCase{"TheServerCloses",
+                              webSocketServer([](ServerSocket& ws) {
+                                  ws.close(websocket::close_code::going_away);
+                              }),
+                              false,
+                              {"open", "close"}},
+                      EndCase{"TheServerDropsTheConnection",
+                              webSocketServer([](ServerSocket& ws) { ws.next_layer().close(); }),
+                              false,
+                              {"open", error(WebSocket::CONNECTION_LOST)}},
+                      EndCase{"TheServerDeclinesTheHandshake",
+                              [](tcp::socket& socket) {
+                                  readRequest(socket);
+                                  writeResponse(socket, http::status::not_found, "");
+                              },
+                              false,
+                              {error(WebSocket::CONNECTION_FAILED)}},
+                      EndCase{
+                          "NothingListens", nullptr, false, {error(WebSocket::CONNECTION_FAILED)}},
+                      EndCase{"ClosedWhileConnecting",
+                              webSocketServer([](ServerSocket& ws) { readText(ws); }),
+                              true,
+                              {"close"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WebSocketTest, DestroyingTheSocketInsideItsOwnCallbackIsSafe) {
     struct Case {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,10 @@ struct EndCase {
     long stopAfter;   // afterFrame returns false after this frame; -1: never
     long expectedFrames;
 };
+
+void PrintTo(const EndCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LoopEndTest : public LoopTest, public ::testing::WithParamInterface<EndCase> {};
 

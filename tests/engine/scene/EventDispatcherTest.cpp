@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -114,55 +115,64 @@ struct TouchCase {
     Log followUp;
 };
 
-TEST_F(EventDispatcherTest, TouchesStopAtASwallowingClaimAndTheRestGoesOnlyToClaimants) {
-    const TouchCase cases[] = {
-        {"a swallowed touch reaches nothing below", {{true, true}, {true, false}}, {"0"}, {"0"}},
-        {"a refused touch goes on to the next",
-         {{false, true}, {true, true}, {true, false}},
-         {"0", "1"},
-         {"1"}},
-        {"claims without swallowing all hear the touch",
-         {{true, false}, {true, false}},
-         {"0", "1"},
-         {"0", "1"}},
-        {"mixed",
-         {{true, false}, {false, false}, {true, true}, {true, true}},
-         {"0", "1", "2"},
-         {"0", "2"}},
-        {"nobody claims", {{false, false}, {false, true}}, {"0", "1"}, {}},
-    };
-    for (const TouchCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        dispatcher().removeAllEventListeners();
-        Log began;
-        Log moved;
-        Log ended;
-        for (std::size_t i = 0; i < c.claimsAndSwallows.size(); ++i) {
-            const std::string name = std::to_string(i);
-            auto* l = EventListenerTouchOneByOne::create();
-            const bool claims = c.claimsAndSwallows[i].first;
-            l->setSwallowTouches(c.claimsAndSwallows[i].second);
-            l->onTouchBegan = [&began, name, claims](Touch*, Event*) {
-                began.push_back(name);
-                return claims;
-            };
-            l->onTouchMoved = [&moved, name](Touch*, Event*) { moved.push_back(name); };
-            l->onTouchEnded = [&ended, name](Touch*, Event*) { ended.push_back(name); };
-            dispatcher().addEventListenerWithFixedPriority(l, static_cast<int>(i) + 1);
-        }
-        dispatcher().dispatchTouchBegan(7, Vec2(1, 1));
-        dispatcher().dispatchTouchMoved(7, Vec2(2, 2));
-        dispatcher().dispatchTouchEnded(7, Vec2(3, 3));
-        EXPECT_EQ(began, c.began);
-        EXPECT_EQ(moved, c.followUp);
-        EXPECT_EQ(ended, c.followUp);
-        // The finger is up: nothing more reaches anyone.
-        dispatcher().dispatchTouchMoved(7, Vec2(4, 4));
-        dispatcher().dispatchTouchEnded(7, Vec2(4, 4));
-        EXPECT_EQ(moved, c.followUp);
-        EXPECT_EQ(ended, c.followUp);
-    }
+void PrintTo(const TouchCase& c, std::ostream* os) {
+    *os << c.name;
 }
+
+class TouchClaimTest : public EventDispatcherTest,
+                       public ::testing::WithParamInterface<TouchCase> {};
+
+TEST_P(TouchClaimTest, TouchesStopAtASwallowingClaimAndTheRestGoesOnlyToClaimants) {
+    const TouchCase& c = GetParam();
+    Log began;
+    Log moved;
+    Log ended;
+    for (std::size_t i = 0; i < c.claimsAndSwallows.size(); ++i) {
+        const std::string name = std::to_string(i);
+        auto* l = EventListenerTouchOneByOne::create();
+        const bool claims = c.claimsAndSwallows[i].first;
+        l->setSwallowTouches(c.claimsAndSwallows[i].second);
+        l->onTouchBegan = [&began, name, claims](Touch*, Event*) {
+            began.push_back(name);
+            return claims;
+        };
+        l->onTouchMoved = [&moved, name](Touch*, Event*) { moved.push_back(name); };
+        l->onTouchEnded = [&ended, name](Touch*, Event*) { ended.push_back(name); };
+        dispatcher().addEventListenerWithFixedPriority(l, static_cast<int>(i) + 1);
+    }
+    dispatcher().dispatchTouchBegan(7, Vec2(1, 1));
+    dispatcher().dispatchTouchMoved(7, Vec2(2, 2));
+    dispatcher().dispatchTouchEnded(7, Vec2(3, 3));
+    EXPECT_EQ(began, c.began);
+    EXPECT_EQ(moved, c.followUp);
+    EXPECT_EQ(ended, c.followUp);
+    // The finger is up: nothing more reaches anyone.
+    dispatcher().dispatchTouchMoved(7, Vec2(4, 4));
+    dispatcher().dispatchTouchEnded(7, Vec2(4, 4));
+    EXPECT_EQ(moved, c.followUp);
+    EXPECT_EQ(ended, c.followUp);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Claims, TouchClaimTest,
+    ::testing::Values(TouchCase{"ASwallowedTouchReachesNothingBelow",
+                                {{true, true}, {true, false}},
+                                {"0"},
+                                {"0"}},
+                      TouchCase{"ARefusedTouchGoesOnToTheNext",
+                                {{false, true}, {true, true}, {true, false}},
+                                {"0", "1"},
+                                {"1"}},
+                      TouchCase{"ClaimsWithoutSwallowingAllHearTheTouch",
+                                {{true, false}, {true, false}},
+                                {"0", "1"},
+                                {"0", "1"}},
+                      TouchCase{"Mixed",
+                                {{true, false}, {false, false}, {true, true}, {true, true}},
+                                {"0", "1", "2"},
+                                {"0", "2"}},
+                      TouchCase{"NobodyClaims", {{false, false}, {false, true}}, {"0", "1"}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EventDispatcherTest, TouchesCarryTheirPathAndAreDroppedWhileTouchesAreOff) {
     std::vector<Vec2> seen;

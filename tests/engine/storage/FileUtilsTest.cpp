@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -200,6 +201,10 @@ struct WritableCase {
     const char* applicationFolder;
     const char* expected;  // below the temporary folder
 };
+
+void PrintTo(const WritableCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class WritablePathTest : public FileUtilsTest, public ::testing::WithParamInterface<WritableCase> {
 protected:

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <ostream>
 
 namespace enginetest {
 namespace {
@@ -46,23 +47,34 @@ TEST_F(SettingsTest, NestedObjectsGiveDottedKeysAndGettersFallBackOnAnyMismatch)
     EXPECT_EQ(settings.getString("network.retries"), "five");
 }
 
-TEST_F(SettingsTest, AnUnusableFileIsIgnoredAndKeepsWhatWasThere) {
-    const std::pair<std::string, const char*> cases[] = {
-        {"cut off", R"({"match": {"host": )"},
-        {"not an object", R"(["match.host", "elsewhere"])"},
-        {"empty", ""},
-        {"missing", nullptr},
-    };
-    Settings& settings = Settings::getInstance();
-    for (const auto& [name, text] : cases) {
-        SCOPED_TRACE(name);
-        settings.set("match.host", "kept");
-        const std::string path = file(name + ".json");
-        if (text) writeFile(path, text);
-        EXPECT_FALSE(settings.loadFile(path));
-        EXPECT_EQ(settings.getString("match.host"), "kept");
-    }
+struct UnusableCase {
+    const char* name;
+    const char* text;  // null: no file at all
+};
+
+void PrintTo(const UnusableCase& c, std::ostream* os) {
+    *os << c.name;
 }
+
+class UnusableSettingsTest : public ScratchFolderTest,
+                             public ::testing::WithParamInterface<UnusableCase> {};
+
+TEST_P(UnusableSettingsTest, IsIgnoredAndKeepsWhatWasThere) {
+    const UnusableCase& c = GetParam();
+    Settings& settings = Settings::getInstance();
+    settings.set("match.host", "kept");
+    const std::string path = file(std::string(c.name) + ".json");
+    if (c.text) writeFile(path, c.text);
+    EXPECT_FALSE(settings.loadFile(path));
+    EXPECT_EQ(settings.getString("match.host"), "kept");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, UnusableSettingsTest,
+    ::testing::Values(UnusableCase{"CutOff", R"({"match": {"host": )"},
+                      UnusableCase{"NotAnObject", R"(["match.host", "elsewhere"])"},
+                      UnusableCase{"Empty", ""}, UnusableCase{"Missing", nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsTest, TheEnvironmentFileWinsOverTheWritableFolders) {
     const char* const variable = "ENGINE_TEST_SETTINGS";
