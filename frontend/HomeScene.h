@@ -12,6 +12,9 @@ class Scene;
 
 class HomeScene : public VLayer {
 public:
+    // The fade of every scene change to and from the home screen but its own transitions.
+    static constexpr float kFadeSeconds = 0.25f;
+
     static engine::Scene* createScene();
 
 private:

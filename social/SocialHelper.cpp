@@ -1,5 +1,8 @@
 #include "social/SocialHelper.h"
 
+#include "core/EventNames.h"
+#include "core/VGame.h"
+
 SocialHelper* SocialHelper::getInstance() {
     // Lives until the process ends.
     static SocialHelper instance;
@@ -9,3 +12,22 @@ SocialHelper* SocialHelper::getInstance() {
 void SocialHelper::saveUserDataToCloud() {}
 
 void SocialHelper::uploadNewWordsToServer() {}
+
+void SocialHelper::downloadBrainpowerPercentages() {}
+
+void SocialHelper::handleDownloadTaskCompleted() {
+    VGame::getInstance()->sendCustomEvent(events::EVENT_IMAGE_DOWNLOADED);
+}
+
+void SocialHelper::handleShowInvitationDialog() {
+    VGame::getInstance()->sendCustomEvent(events::EVENT_MP_NEW_CHALLENGE);
+}
+
+void SocialHelper::handleFacebookConnect(const char*, const char*, const char*, const char*,
+                                         const char*) {}
+
+void SocialHelper::handleSavePlayerData(const char*, const char*) {}
+
+void SocialHelper::handleRestoreUserData(const char*) {}
+
+void SocialHelper::handleReferenceNumberAssigned(const char*) {}

@@ -1,9 +1,11 @@
 // SocialHelper: the online-services singleton (social login, the cloud record, player lists).
-// For now it holds only the entry that the game core calls when a saved record should also go to
-// the cloud and the one the word engine calls after saving the player's new words; neither sends
-// anything yet.
+// For now it holds the entries the rest of the game already calls: the cloud copy of a saved
+// record, the upload of the player's new words and the brain-power download (none of which sends
+// anything yet), and the six host callbacks that belong to the online services, of which only a
+// finished download and a received challenge do something: each announces itself on the event
+// bus, so the avatars and the invitation lookup already react.
 //
-// Thread rules: main thread only.
+// Thread rules: main thread only; the host callbacks reach it on the main thread.
 #pragma once
 
 class SocialHelper {
@@ -15,6 +17,16 @@ public:
 
     void saveUserDataToCloud();
     void uploadNewWordsToServer();
+    void downloadBrainpowerPercentages();
+
+    // Host callbacks.
+    void handleDownloadTaskCompleted();
+    void handleShowInvitationDialog();
+    void handleFacebookConnect(const char* id, const char* name, const char* pictureUrl,
+                               const char* email, const char* friendsJson);
+    void handleSavePlayerData(const char* uID, const char* json);
+    void handleRestoreUserData(const char* json);
+    void handleReferenceNumberAssigned(const char* number);
 
 private:
     SocialHelper() = default;
