@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "bridge/HostCallbacks.h"
 #include "bridge/PlatformBridge.h"
 #include "core/AppDelegate.h"
 #include "core/GameLinks.h"
@@ -75,25 +76,12 @@ void installLinks() {
     });
 }
 
-void installHostCallbacks() {
-    NativeHandlers handlers;
-    handlers.handleWatchVideoCompleted = [] { handleVideoComplete(); };
-    handlers.handleInterstitialDidShow = [] { handleInterstitialDidShow(); };
-    handlers.handleInviteFriendsSuccess = [] { handleInviteFriendsSuccess(); };
-    handlers.handleSearchResultFailed = [] { handleSearchResultFailed(); };
-    handlers.handleRemoteConfig = [](const std::string& json) { handleRemoteConfig(json.c_str()); };
-    handlers.handleGameParameterChanged = handleGameParameterChanged;
-    handlers.handleDDNADeepLink = handleDDNADeepLink;
-    handlers.handlePromptConsent = [] { handlePromptConsent(); };
-    JNIHelper::setNativeHandlers(std::move(handlers));
-}
-
 }  // namespace
 
 AppDelegate* GameStart::startEntry() {
     engine::log("main: game starting");
     installLinks();
-    installHostCallbacks();
+    HostCallbacks::install();
     auto* files = engine::FileUtils::getInstance();
     files->addSearchPath(WG_ASSET_BUILD_DIR);
     files->addSearchPath(WG_ASSET_SOURCE_DIR);
