@@ -1,14 +1,22 @@
 // The headless runner: starts the game through the same start entry as the desktop game, on the
-// desktop host, without a display, then plays a whole story stage against the computer. The
-// player's side is typed through the keyboard by a scripted player, with touches dispatched as a
-// finger would make them; every turn and the result are printed.
+// desktop host, without a display, and goes from the splash through the home screen into a story
+// stage, which it plays against the computer. Taps are dispatched as a finger would make them: on
+// the home screen and the story list, then on the keyboard, where a scripted player types its
+// words. Every screen passed, every turn and the result are printed.
 //
-//   wordchain-headless [--story N] [--stage N] [--seed N]
+//   wordchain-headless [--story N --stage N] [--seed N] [--deeplink LINK] [--consent]
+//                      [--remote-config FILE] [--game-parameters FILE]
+//
+// Without --story and --stage the stage is the one the story list's play button starts; with them
+// that stage opens directly once the home screen is up. --deeplink, --consent, --remote-config and
+// --game-parameters are what the host tells the game at start (see HostLaunch).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "app/play/HostLaunch.h"
 #include "app/play/MatchAutoPlayer.h"
+#include "app/play/MenuAutoPlayer.h"
 #include "app/start/GameStart.h"
 #include "core/AppDelegate.h"
 #include "core/VGame.h"
@@ -25,61 +33,86 @@ namespace {
 
 constexpr float kFrameWidth = 1080;
 constexpr float kFrameHeight = 1920;
-constexpr int kStartUpFrames = 30;
-// Far more than any stage needs; a match still running then counts as a failure.
-constexpr long kMaxMatchFrames = 60L * 60 * 20;
+// Far more than the start-up and any stage need; a match still running then counts as a failure.
+constexpr long kMaxFrames = 60L * 60 * 20;
 constexpr int kTouchId = 0;
 
 struct Options {
-    int story = 1;
-    int stage = 2;
+    int story = 0;
+    int stage = 0;
     long seed = -1;
+    HostLaunch::Options host;
 };
 
 bool parse(int argc, char** argv, Options& options) {
-    for (int i = 1; i + 1 < argc; i += 2) {
+    for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        const long value = std::strtol(argv[i + 1], nullptr, 10);
+        if (arg == "--consent") {
+            options.host.consent = true;
+            continue;
+        }
+        if (i + 1 >= argc) return false;
+        const std::string value = argv[++i];
         if (arg == "--story") {
-            options.story = static_cast<int>(value);
+            options.story = std::atoi(value.c_str());
         } else if (arg == "--stage") {
-            options.stage = static_cast<int>(value);
+            options.stage = std::atoi(value.c_str());
         } else if (arg == "--seed") {
-            options.seed = value;
+            options.seed = std::strtol(value.c_str(), nullptr, 10);
+        } else if (arg == "--deeplink") {
+            options.host.deepLink = value;
+        } else if (arg == "--remote-config") {
+            options.host.remoteConfig = value;
+        } else if (arg == "--game-parameters") {
+            options.host.gameParameters = value;
         } else {
             return false;
         }
     }
-    return argc % 2 == 1;
+    return (options.story == 0) == (options.stage == 0);
 }
 
-int playMatch(const Options& options) {
-    auto* director = engine::Director::getInstance();
-    const engine::ValueMap map = MatchAutoPlayer::storyStageMap(options.story, options.stage);
-    if (map.empty()) {
-        std::fprintf(stderr, "no stage %d in story %d\n", options.stage, options.story);
-        return 2;
+void dispatch(const MatchAutoPlayer::Action& action) {
+    auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    if (action.kind == MatchAutoPlayer::Action::Kind::TAP) {
+        dispatcher->dispatchTouchBegan(kTouchId, action.point);
+        dispatcher->dispatchTouchEnded(kTouchId, action.point);
+    } else if (action.kind == MatchAutoPlayer::Action::Kind::BACK) {
+        dispatcher->dispatchKeyReleased(engine::KeyCode::KEY_BACK);
     }
-    if (options.seed >= 0) engine::seedRandom(static_cast<std::uint32_t>(options.seed));
-    engine::Scene* match = GameScene::createScene(map);
-    if (!match) return 1;
-    director->replaceScene(match);
-    std::printf("story %d, stage %d\n", options.story, options.stage);
+}
 
+// The stage asked for on the command line, once the home screen is up.
+bool openStage(const Options& options) {
+    const engine::ValueMap map = MatchAutoPlayer::storyStageMap(options.story, options.stage);
+    engine::Scene* match = map.empty() ? nullptr : GameScene::createScene(map);
+    if (!match) {
+        std::fprintf(stderr, "no stage %d in story %d\n", options.stage, options.story);
+        return false;
+    }
+    std::printf("story %d, stage %d\n", options.story, options.stage);
+    engine::Director::getInstance()->replaceScene(match);
+    return true;
+}
+
+int play(const Options& options, HostLaunch& launch) {
+    auto* director = engine::Director::getInstance();
+    MenuAutoPlayer menu(stdout);
     MatchAutoPlayer player(stdout);
-    auto* dispatcher = director->getEventDispatcher();
-    for (long frame = 0; frame < kMaxMatchFrames && !director->isEnded(); ++frame) {
+    bool stageOpened = false;
+    for (long frame = 0; frame < kMaxFrames && !director->isEnded(); ++frame) {
         director->tick(AppDelegate::kFrameInterval);
+        launch.onFrame();
+        menu.logScreen();
         if (player.logResult()) return 0;
-        GameScene* scene = MatchAutoPlayer::runningMatch();
-        if (!scene) continue;
-        player.logTurns(scene);
-        const MatchAutoPlayer::Action action = player.next(scene);
-        if (action.kind == MatchAutoPlayer::Action::Kind::TAP) {
-            dispatcher->dispatchTouchBegan(kTouchId, action.point);
-            dispatcher->dispatchTouchEnded(kTouchId, action.point);
-        } else if (action.kind == MatchAutoPlayer::Action::Kind::BACK) {
-            dispatcher->dispatchKeyReleased(engine::KeyCode::KEY_BACK);
+        if (GameScene* scene = MatchAutoPlayer::runningMatch()) {
+            player.logTurns(scene);
+            dispatch(player.next(scene));
+        } else if (options.story != 0 && !stageOpened && MenuAutoPlayer::isHomeUp()) {
+            if (!openStage(options)) return 2;
+            stageOpened = true;
+        } else {
+            dispatch(menu.next());
         }
     }
     std::fprintf(stderr, "the match did not end\n");
@@ -91,7 +124,10 @@ int playMatch(const Options& options) {
 int main(int argc, char** argv) {
     Options options;
     if (!parse(argc, argv, options)) {
-        std::fprintf(stderr, "usage: wordchain-headless [--story N] [--stage N] [--seed N]\n");
+        std::fprintf(stderr,
+                     "usage: wordchain-headless [--story N --stage N] [--seed N] "
+                     "[--deeplink LINK] [--consent]\n"
+                     "                          [--remote-config FILE] [--game-parameters FILE]\n");
         return 2;
     }
     auto* files = engine::FileUtils::getInstance();
@@ -103,10 +139,10 @@ int main(int argc, char** argv) {
     director->setFrameSize(kFrameWidth, kFrameHeight);
     GameStart::startEntry();
     engine::Application::instance().launch();
-    for (int frame = 0; frame < kStartUpFrames && !director->isEnded(); ++frame) {
-        director->tick(AppDelegate::kFrameInterval);
-    }
-    const int status = playMatch(options);
+    if (options.seed >= 0) engine::seedRandom(static_cast<std::uint32_t>(options.seed));
+    HostLaunch launch(host, options.host);
+    launch.start();
+    const int status = play(options, launch);
 
     VGame::destroyInstance();
     GameStart::shutdown();

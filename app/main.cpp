@@ -1,14 +1,18 @@
-// The desktop executable: starts the game and opens a story stage that a person plays with the
-// mouse; or shows a registered test scene in a window, or renders one to a PNG file without a
-// display.
+// The desktop executable: starts the game at its splash and home screen, which a person plays with
+// the mouse, or opens a story stage directly; or shows a registered test scene in a window, or
+// renders one to a PNG file without a display.
 //
-//   wordchain [--story N] [--stage N] [--window-size WxH] [--autoplay] [--shots DIR]
+//   wordchain [--story N --stage N] [--window-size WxH] [--autoplay] [--shots DIR]
+//             [--deeplink LINK] [--consent] [--remote-config FILE] [--game-parameters FILE]
 //   wordchain --scene NAME [--window-size WxH]
 //   wordchain --render-scene NAME --seconds S --out FILE.png [--window-size WxH]
 //
-// --autoplay lets the scripted player play the match by clicks pushed into SDL's event queue, as
-// a real mouse's clicks arrive, and ends the program with the results screen; --shots saves the
-// window's frame at the match's start, middle and end and of the results screen into DIR.
+// --story and --stage open that stage as soon as the home screen is up. --autoplay lets the
+// scripted players go from the home screen into a story stage (or play the stage given) by clicks
+// pushed into SDL's event queue, as a real mouse's clicks arrive, and ends the program with the
+// results screen; --shots saves the window's frame of the splash, the home screen, the match's
+// start, middle and end and the results screen into DIR. --deeplink, --consent, --remote-config
+// and --game-parameters are what the host tells the game at start (see HostLaunch).
 //
 // For the window test there is a scripted mode: --click X,Y clicks the left mouse button at that
 // window pixel after the first frames (through SDL's own event queue, as a real click arrives),
@@ -24,7 +28,9 @@
 #include <string>
 #include <thread>
 
+#include "app/play/HostLaunch.h"
 #include "app/play/MatchAutoPlayer.h"
+#include "app/play/MenuAutoPlayer.h"
 #include "app/scenes/TestScenes.h"
 #include "app/start/GameStart.h"
 #include "core/AppDelegate.h"
@@ -50,7 +56,9 @@ constexpr auto kHoldLimit = std::chrono::seconds(60);
 const char* const kTitle = "wordchain";
 constexpr int kMatchWidth = 480;
 constexpr int kMatchHeight = 785;
-constexpr int kStartUpFrames = 30;
+// The splash shot waits for the logo and the gears, the home shot for the screen's entry.
+constexpr long kSplashShotFrame = 30;
+constexpr long kHomeShotFrames = 30;
 // The start shot waits for the opening; the middle one for this many turns of the player.
 constexpr long kStartShotFrame = 150;
 constexpr long kMiddleShotTurns = 2;
@@ -70,9 +78,10 @@ struct Options {
     long frames = -1;
     std::string ready;
     std::string hold;
-    int story = 1;
-    int stage = 2;
+    int story = 0;
+    int stage = 0;
     bool autoplay = false;
+    HostLaunch::Options host;
     std::string shots;
     bool sizeGiven = false;
 };
@@ -82,6 +91,10 @@ bool parse(int argc, char** argv, Options& o) {
         const std::string arg = argv[i];
         if (arg == "--autoplay") {
             o.autoplay = true;
+            continue;
+        }
+        if (arg == "--consent") {
+            o.host.consent = true;
             continue;
         }
         const bool hasValue = i + 1 < argc;
@@ -115,11 +128,17 @@ bool parse(int argc, char** argv, Options& o) {
             o.stage = std::atoi(value.c_str());
         } else if (arg == "--shots") {
             o.shots = value;
+        } else if (arg == "--deeplink") {
+            o.host.deepLink = value;
+        } else if (arg == "--remote-config") {
+            o.host.remoteConfig = value;
+        } else if (arg == "--game-parameters") {
+            o.host.gameParameters = value;
         } else {
             return false;
         }
     }
-    return true;
+    return (o.story == 0) == (o.stage == 0);
 }
 
 const scenes::TestScene* startScene(const std::string& name) {
@@ -228,7 +247,28 @@ void shoot(const Options& o, engine::render::SdlWindow& window, const char* name
     if (window.getBackend().saveFrame(path)) std::printf("saved %s\n", path.c_str());
 }
 
-int playMatch(Options o) {
+// The stage asked for on the command line.
+bool openStage(const Options& o) {
+    const engine::ValueMap map = MatchAutoPlayer::storyStageMap(o.story, o.stage);
+    engine::Scene* match = map.empty() ? nullptr : GameScene::createScene(map);
+    if (!match) {
+        std::fprintf(stderr, "wordchain: no stage %d in story %d\n", o.stage, o.story);
+        return false;
+    }
+    engine::Director::getInstance()->replaceScene(match);
+    return true;
+}
+
+void act(engine::render::SdlWindow& window, const MatchAutoPlayer::Action& action) {
+    if (action.kind == MatchAutoPlayer::Action::Kind::TAP) {
+        const engine::Vec2 pixel = window.getBackend().designToPixel(action.point);
+        pushClick(window, static_cast<int>(pixel.x), static_cast<int>(pixel.y));
+    } else if (action.kind == MatchAutoPlayer::Action::Kind::BACK) {
+        pushBack(window);
+    }
+}
+
+int playGame(Options o) {
     if (!o.sizeGiven) {
         o.width = kMatchWidth;
         o.height = kMatchHeight;
@@ -245,51 +285,61 @@ int playMatch(Options o) {
                                                   director->getWinSize());
     if (!window) return 1;
     window->getBackend().attach(director);
-    for (int frame = 0; frame < kStartUpFrames; ++frame) director->tick(kFrameSeconds);
+    HostLaunch launch(host, o.host);
+    launch.start();
 
-    const engine::ValueMap map = MatchAutoPlayer::storyStageMap(o.story, o.stage);
-    engine::Scene* match = map.empty() ? nullptr : GameScene::createScene(map);
-    if (!match) {
-        std::fprintf(stderr, "wordchain: no stage %d in story %d\n", o.stage, o.story);
-        return 2;
-    }
-    director->replaceScene(match);
-
+    MenuAutoPlayer menu(stdout);
     MatchAutoPlayer player(stdout);
+    bool stageOpened = false;
+    bool splashShot = false;
+    long homeUpFrames = 0;
+    long matchFrames = 0;
     long middleShotAt = -1;
     bool endShot = false;
     long resultsFrames = -1;
+    int status = 0;
     const Uint32 frameMs = static_cast<Uint32>(kFrameSeconds * 1000);
     for (long frame = 0; o.frames < 0 || frame < o.frames; ++frame) {
         const Uint32 started = SDL_GetTicks();
         if (!window->pollEvents() || director->isEnded()) break;
         director->tick(kFrameSeconds);
-        if (frame == kStartShotFrame) shoot(o, *window, "start");
+        launch.onFrame();
+        menu.logScreen();
+        if (!splashShot && frame >= kSplashShotFrame &&
+            MenuAutoPlayer::runningScreen() == "SplashScene") {
+            splashShot = true;
+            shoot(o, *window, "splash");
+        }
+        if (MenuAutoPlayer::isHomeUp() && ++homeUpFrames == kHomeShotFrames) {
+            shoot(o, *window, "home");
+        }
         if (resultsFrames < 0 && player.logResult()) resultsFrames = 0;
         if (resultsFrames >= 0 && ++resultsFrames == kResultsShotFrames) {
             shoot(o, *window, "results");
             if (o.autoplay) break;
         }
         if (GameScene* scene = MatchAutoPlayer::runningMatch()) {
+            ++matchFrames;
             player.logTurns(scene);
+            if (matchFrames == kStartShotFrame) shoot(o, *window, "start");
             if (middleShotAt < 0 && scene->getPlayerTurns() >= kMiddleShotTurns &&
                 scene->getOpponentTurns() >= kMiddleShotTurns) {
-                middleShotAt = frame + kShotSettleFrames;
+                middleShotAt = matchFrames + kShotSettleFrames;
             }
-            if (frame == middleShotAt) shoot(o, *window, "middle");
+            if (matchFrames == middleShotAt) shoot(o, *window, "middle");
             if (!endShot && scene->isResultScheduled()) {
                 endShot = true;
                 shoot(o, *window, "end");
             }
-            if (o.autoplay) {
-                const MatchAutoPlayer::Action action = player.next(scene);
-                if (action.kind == MatchAutoPlayer::Action::Kind::TAP) {
-                    const engine::Vec2 pixel = window->getBackend().designToPixel(action.point);
-                    pushClick(*window, static_cast<int>(pixel.x), static_cast<int>(pixel.y));
-                } else if (action.kind == MatchAutoPlayer::Action::Kind::BACK) {
-                    pushBack(*window);
-                }
+            if (o.autoplay) act(*window, player.next(scene));
+        } else if (o.story != 0 && !stageOpened && MenuAutoPlayer::isHomeUp()) {
+            stageOpened = true;
+            if (!openStage(o)) {
+                status = 2;
+                break;
             }
+        } else if (o.autoplay && resultsFrames < 0) {
+            act(*window, menu.next());
         }
         const Uint32 spent = SDL_GetTicks() - started;
         if (spent < frameMs) SDL_Delay(frameMs - spent);
@@ -301,6 +351,7 @@ int playMatch(Options o) {
     JNIHelper::setHost(nullptr);
     // The audio engine outlives the window, so the last of SDL goes only now.
     SDL_Quit();
+    if (status != 0) return status;
     return resultsFrames >= 0 || !o.autoplay ? 0 : 1;
 }
 
@@ -310,13 +361,15 @@ int main(int argc, char** argv) {
     Options options;
     if (!parse(argc, argv, options)) {
         std::fprintf(stderr,
-                     "usage: wordchain [--story N] [--stage N] [--window-size WxH] [--autoplay] "
+                     "usage: wordchain [--story N --stage N] [--window-size WxH] [--autoplay] "
                      "[--shots DIR]\n"
+                     "                 [--deeplink LINK] [--consent] [--remote-config FILE] "
+                     "[--game-parameters FILE]\n"
                      "       wordchain --scene NAME [--window-size WxH]\n"
                      "       wordchain --render-scene NAME --seconds S --out FILE.png "
                      "[--window-size WxH]\n");
         return 2;
     }
     if (!options.renderScene.empty()) return renderToFile(options);
-    return options.scene.empty() ? playMatch(options) : showWindow(options);
+    return options.scene.empty() ? playGame(options) : showWindow(options);
 }
