@@ -11,6 +11,10 @@ public:
     // A built, autoreleased dialog on the overlay, or nullptr; the caller shows it.
     static LoginDialog* createDialog(engine::LayerColor* overlay, bool forMultiplayer);
 
+    bool isForMultiplayer() const { return forMultiplayer_; }
+
 private:
     LoginDialog() = default;
+
+    bool forMultiplayer_ = false;
 };
