@@ -4,10 +4,12 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <typeinfo>
 
 #include "core/StandInScreen.h"
 #include "core/VDialog.h"
+#include "core/VMessagePopup.h"
 #include "engine/Director.h"
 #include "engine/LayerColor.h"
 #include "engine/Scene.h"
@@ -33,12 +35,43 @@ MenuAutoPlayer::Action tap(const engine::Node* node) {
     return {MenuAutoPlayer::Action::Kind::TAP, centreOf(node)};
 }
 
+engine::Node* findNamed(engine::Node* node, const std::string& name) {
+    if (node->getName() == name) return node;
+    for (engine::Node* child : node->getChildren()) {
+        if (engine::Node* found = findNamed(child, name)) return found;
+    }
+    return nullptr;
+}
+
+// Closes what a screen shows over itself: a dialog by the back key, the message popup, which
+// ignores that key, by its button.
+MenuAutoPlayer::Action closeOverlay(VLayer* screen) {
+    for (engine::Node* child : screen->getOverlay()->getChildren()) {
+        if (dynamic_cast<VMessagePopup*>(child)) {
+            return tap(findNamed(child, VMessagePopup::kCloseName));
+        }
+        if (dynamic_cast<VDialog*>(child)) return {MenuAutoPlayer::Action::Kind::BACK, {}};
+    }
+    return {};
+}
+
 MenuAutoPlayer::Action onHome(HomeScene* home) {
     for (engine::Node* child : home->getOverlay()->getChildren()) {
-        if (dynamic_cast<VDialog*>(child)) return {MenuAutoPlayer::Action::Kind::BACK, {}};
         if (child->getTag() == HomeScene::kTutorialOkTag) return tap(child);
     }
     return tap(home->getChildByTag(HomeScene::kStoryTag));
+}
+
+// The step on towards a story match.
+MenuAutoPlayer::Action forward(engine::Node* layer) {
+    if (auto* home = dynamic_cast<HomeScene*>(layer)) return onHome(home);
+    if (auto* list = dynamic_cast<SinglePlayerScene*>(layer)) {
+        return tap(list->getChildByName(SinglePlayerScene::kPlayName));
+    }
+    if (auto* terms = dynamic_cast<PrivacyScene*>(layer)) {
+        return tap(terms->getChildByTag(StandInScreen::kBackTag));
+    }
+    return {};
 }
 
 }  // namespace
@@ -75,14 +108,9 @@ MenuAutoPlayer::Action MenuAutoPlayer::next() {
         return {};
     }
     engine::Node* layer = runningLayer();
-    Action action;
-    if (auto* home = dynamic_cast<HomeScene*>(layer)) {
-        action = onHome(home);
-    } else if (auto* list = dynamic_cast<SinglePlayerScene*>(layer)) {
-        action = tap(list->getChildByName(SinglePlayerScene::kPlayName));
-    } else if (auto* terms = dynamic_cast<PrivacyScene*>(layer)) {
-        action = tap(terms->getChildByTag(StandInScreen::kBackTag));
-    }
+    auto* screen = dynamic_cast<VLayer*>(layer);
+    Action action = screen ? closeOverlay(screen) : Action{};
+    if (action.kind == Action::Kind::NONE) action = forward(layer);
     if (action.kind != Action::Kind::NONE) wait_ = kFramesPerAction;
     return action;
 }

@@ -1,8 +1,8 @@
 // MenuAutoPlayer: the scripted player of the screens before a match, for the headless runner and
-// the desktop window's test mode. It waits out the splash, answers the terms screen, closes a
-// dialog the home screen opens on entry, taps the home screen's story half and then the story
-// list's play button, so a story match starts from the home screen as a player's finger would start
-// it. It also writes one line for every screen the game passes.
+// the desktop window's test mode. It waits out the splash, answers the terms screen, closes the
+// dialogs and the message popup the home screen shows on entry, taps the home screen's story half
+// and then the story list's play button, so a story match starts from the home screen as a player's
+// finger would start it. It also writes one line for every screen the game passes.
 //
 // Thread rules: main thread only.
 #pragma once
