@@ -145,6 +145,18 @@ TEST_F(Home, WithoutTheTutorialTheStoryHalfRunsItsTransitionFirst) {
     EXPECT_EQ(screen(), "SinglePlayerScene");
 }
 
+TEST_F(Home, ASecondTapDuringTheTransitionStartsNothingMore) {
+    startPlayer(kSocialId);
+    openHome();
+    tapTag(HomeScene::kStoryTag);
+    harness_->advance(kMargin);
+    tapTag(HomeScene::kMultiplayerTag);
+    const std::size_t changes = harness_->sceneChanges().size();
+    harness_->advance(HomeScene::kStoryTransitionSeconds + kDialogSettles);
+    EXPECT_EQ(screen(), "SinglePlayerScene");
+    EXPECT_EQ(harness_->sceneChanges().size(), changes + 1);
+}
+
 // What the first home screen of a process offers on entry: an invitation before everything, then
 // the daily challenges when the splash asked for them, else the queued rewards; a later home screen
 // does not look for an invitation again.

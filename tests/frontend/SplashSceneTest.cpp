@@ -150,6 +150,22 @@ TEST_F(Splash, HandsOverOnceOnTheLastOfItsLoads) {
     EXPECT_EQ(harness_->sceneChanges().size(), changes);
 }
 
+// Loads that complete after something else has taken the splash's place (a stage opened at
+// once) leave that screen alone.
+TEST_F(Splash, ASplashNoLongerOnScreenHandsOverToNothing) {
+    startGame();
+    engine::RefPtr<SplashScene> splash(startSplash());
+    engine::Scene* other = engine::Scene::create();
+    engine::Director::getInstance()->replaceScene(other);
+    harness_->frame();
+    for (std::size_t i = 0; i < SplashScene::textureList().size(); ++i) {
+        splash->textureLoadedCallBack(nullptr);
+    }
+    harness_->advance(SplashScene::kHomeDelay + kMargin);
+    EXPECT_EQ(engine::Director::getInstance()->getRunningScene(), other);
+    EXPECT_EQ(VGame::getInstance()->splashDone, 0);
+}
+
 TEST_F(Splash, EveryTextureOfTheListCompletesAlsoWhenItsFileIsMissing) {
     startGame();
     SplashScene* splash = startSplash();
