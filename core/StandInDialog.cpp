@@ -1,7 +1,7 @@
 #include "core/StandInDialog.h"
 
 #include "core/VLabel.h"
-#include "engine/NineSliceSprite.h"
+#include "engine/ui/NineSliceSprite.h"
 
 namespace {
 

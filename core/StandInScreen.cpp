@@ -1,8 +1,8 @@
 #include "core/StandInScreen.h"
 
 #include "core/VLabel.h"
-#include "engine/LayerColor.h"
-#include "engine/Sprite.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/ui/Sprite.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "frontend/DictScene.h"
 
 #include "core/LayerScene.h"
-#include "engine/Director.h"
-#include "engine/Scene.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 #include "frontend/HomeScene.h"
 
 engine::Scene* DictScene::createScene() {

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/LayerColor.h"
+#include "engine/scene/LayerColor.h"
 
 namespace engine {
 class Scene;

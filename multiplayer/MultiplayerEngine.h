@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Value.h"
+#include "engine/base/Value.h"
 
 class MultiplayerEngine {
 public:

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "core/VGame.h"
-#include "engine/UserDefault.h"
+#include "engine/storage/UserDefault.h"
 #include "rapidjson/document.h"
 
 namespace {

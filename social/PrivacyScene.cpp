@@ -2,9 +2,9 @@
 
 #include "core/GameKeys.h"
 #include "core/LayerScene.h"
-#include "engine/Director.h"
-#include "engine/Scene.h"
-#include "engine/UserDefault.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/storage/UserDefault.h"
 #include "frontend/HomeScene.h"
 
 engine::Scene* PrivacyScene::createScene(bool) {

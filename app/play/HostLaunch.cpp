@@ -1,8 +1,8 @@
 #include "app/play/HostLaunch.h"
 
 #include "core/VLayer.h"
-#include "engine/Director.h"
-#include "engine/Scene.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 #include "host/desktop/DesktopHost.h"
 
 void HostLaunch::start() {

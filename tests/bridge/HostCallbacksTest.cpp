@@ -13,11 +13,11 @@
 #include "core/EventNames.h"
 #include "core/GameKeys.h"
 #include "core/StandInScreen.h"
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/EventListener.h"
-#include "engine/MainThreadQueue.h"
-#include "engine/Scene.h"
+#include "engine/base/MainThreadQueue.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/EventListener.h"
+#include "engine/scene/Scene.h"
 #include "host/JNIHelper.h"
 #include "host/RecordingHost.h"
 #include "social/PrivacyScene.h"
@@ -58,7 +58,7 @@ protected:
     void TearDown() override {
         dispatcher()->removeEventListener(bus_.get());
         JNIHelper::setNativeHandlers({});
-        engine::MainThreadQueue::instance().clear();
+        engine::MainThreadQueue::getInstance().clear();
         GameFixture::TearDown();
     }
     static engine::EventDispatcher* dispatcher() {
@@ -83,7 +83,7 @@ protected:
         return calls;
     }
     // What the host's callbacks have done once the main thread has run them.
-    void drain() { engine::MainThreadQueue::instance().drain(); }
+    void drain() { engine::MainThreadQueue::getInstance().drain(); }
 
     RecordingHost host_;
     engine::RefPtr<engine::EventListenerCustom> bus_;

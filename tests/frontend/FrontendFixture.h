@@ -21,12 +21,12 @@
 #include "bridge/PlatformBridge.h"
 #include "core/GameLinks.h"
 #include "core/VGame.h"
-#include "engine/Director.h"
-#include "engine/MainThreadQueue.h"
-#include "engine/Node.h"
-#include "engine/Scene.h"
-#include "engine/TextureCache.h"
-#include "engine/UserDefault.h"
+#include "engine/base/MainThreadQueue.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/storage/UserDefault.h"
+#include "engine/ui/TextureCache.h"
 #include "frontend/HomeScene.h"
 #include "host/JNIHelper.h"
 #include "host/RecordingHost.h"
@@ -72,7 +72,7 @@ protected:
         harness_.reset();
         GameLinks::install({});
         JNIHelper::setNativeHandlers({});
-        engine::MainThreadQueue::instance().clear();
+        engine::MainThreadQueue::getInstance().clear();
         VGame::MULTIPLAYER_ON = false;
     }
 
@@ -101,8 +101,8 @@ protected:
         engine::Director::destroyInstance();
         engine::UserDefault::destroyInstance();
         engine::TextureCache::destroyInstance();
-        engine::MainThreadQueue::instance().clear();
-        engine::MainThreadQueue::instance().open();
+        engine::MainThreadQueue::getInstance().clear();
+        engine::MainThreadQueue::getInstance().open();
         HomeScene::s_InvitationLookupDone = false;
         HomeScene::s_ShowDailyChallengeDialog = false;
         auto* director = engine::Director::getInstance();

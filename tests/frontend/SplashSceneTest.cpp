@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/GameKeys.h"
-#include "engine/FileUtils.h"
+#include "engine/storage/FileUtils.h"
 #include "frontend/SplashScene.h"
 #include "multiplayer/MultiPlayerStageScene.h"
 #include "progression/DailyChallenge.h"
