@@ -49,7 +49,10 @@ void PCTrackGameEnd();
 void PCNotifyConsent(int given);
 void PCRequestData();
 
-// Reactions to the host's callbacks, run on the main thread. For now each one drops its callback.
+// Reactions to the host's callbacks, run on the main thread (HostCallbacks connects them to the
+// native entries). Texts from the host that do not parse, or members of the wrong type, change
+// nothing; a remote life period is kept only when it is a whole number of seconds above 0; a video
+// deep link whose number does not fit an int is ignored.
 void handleVideoComplete();
 void handleInterstitialDidShow();
 void handleInviteFriendsSuccess();

@@ -25,8 +25,14 @@ inline constexpr char LIFE_REGEN_TIME[] = "lifeRegenTime";
 // at once, so a flag still set when the home screen opens marks an abandoned match.
 inline constexpr char SP_STARTED[] = "sp_started";
 inline constexpr char MP_STARTED[] = "mp_started";
-// Key-value store: the analytics cohort the player belongs to.
+// Key-value store: the analytics cohort the player belongs to, 1 to 10; 0 until the first launch
+// draws it.
 inline constexpr char COHORT_NUMBER[] = "cohortNumber";
+// Key-value store: the screen the next start opens after the splash ("multiplayer" or "story"),
+// cleared when read.
+inline constexpr char SHORTCUT[] = "shortcut";
+// Key-value store: the dictionary screen has been opened once (the home screen's badge goes).
+inline constexpr char DICT_OPENED[] = "dict-opened";
 
 // Key-value store: the challenge declined last (the spelling is what stored files hold).
 inline constexpr char PENDING_INVITATION_ROOM_ID[] = "pending_invitaton_roomId";
@@ -36,6 +42,17 @@ inline constexpr char VIDEO_TRIGGERED_BY[] = "videoTriggeredBy";
 inline constexpr char INTERSTITIAL_TRIGGERED_BY[] = "interstitialTriggeredBy";
 // How many hints the last rewarded video earned (int, 1 when never written).
 inline constexpr char HINTS_EARNED[] = "hints_earned";
+// How many hints the video of the last video deep link earns (int, 5 when never written).
+inline constexpr char DEEPLINK_HINTS[] = "deeplink_hints";
+
+// Key-value store: the host's game parameters and remote configuration. The schedule is kept for
+// the host; the game reads it nowhere.
+inline constexpr char INTERSTITIAL_SHOW_SCHEDULE[] = "interstitialShowSchedule";
+
+// Key-value store: the host asked for the consent prompt ("show_terms" until it is answered;
+// "consent_dialog_shown" once ever). Flushed at once when the prompt sets them.
+inline constexpr char SHOW_TERMS[] = "show_terms";
+inline constexpr char CONSENT_DIALOG_SHOWN[] = "consent_dialog_shown";
 
 // Key-value store: the custom message of the host's game parameters, shown by VMessagePopup.
 inline constexpr char CM_TITLE_TEXT[] = "cmTitleText";

@@ -18,7 +18,9 @@
 //   progress. Nothing here throws or crashes on bad data.
 // - The expiry and the reminder depend only on the wall clock, never on the machine's time zone.
 //
-// Thread rules: main thread only; every member is static.
+// The same class is the dialog that shows the active set (createDialog).
+//
+// Thread rules: main thread only.
 #pragma once
 
 #include <array>
@@ -26,13 +28,18 @@
 #include <string>
 #include <vector>
 
+#include "core/StandInDialog.h"
 #include "progression/ChallengeDefinition.h"
 #include "rapidjson/document.h"
 
 class ChallengeRandom;
 
-class DailyChallenge {
+class DailyChallenge : public StandInDialog {
 public:
+    // The dialog of the active set: a built, autoreleased dialog on the overlay, or nullptr; the
+    // caller shows it. It stands in with its name until the dialog is built.
+    static DailyChallenge* createDialog(engine::LayerColor* overlay);
+
     static constexpr const char* kDefinitionsFile = "dailychallenges/data.json";
 
     // Key-value store keys; i is the definition index in decimal.
@@ -68,7 +75,6 @@ public:
     static constexpr int kCommonRollMax = 79;
     static constexpr int kRareRollMax = 98;
 
-    DailyChallenge() = delete;
 
     // Loads the definitions and, when the stored set has not expired, the in-memory set from it.
     static void start();
@@ -134,4 +140,7 @@ public:
     // The player's word that has just advanced a challenge; the match screen marks its bubble and
     // empties it.
     static std::string s_CheckedProgressedWord;
+
+private:
+    DailyChallenge() = default;
 };

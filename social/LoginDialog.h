@@ -29,6 +29,8 @@ public:
     void onNewCustomEvent(std::string name) override;
     void onDialogDidHide() override;
     void dismiss() override { hide(); }
+    // Whether a login leads on to the lobby rather than to statistics.
+    bool isForMultiplayer() const { return forMultiplayer_; }
 
 private:
     LoginDialog() = default;

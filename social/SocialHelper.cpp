@@ -1,5 +1,8 @@
 #include "social/SocialHelper.h"
 
+#include "core/EventNames.h"
+#include "core/VGame.h"
+
 SocialHelper* SocialHelper::getInstance() {
     // Lives until the process ends.
     static SocialHelper instance;
@@ -17,3 +20,22 @@ void SocialHelper::uploadNewWordsToServer() {
 void SocialHelper::addToFriendsList(const std::string& uID, const std::string& name) {
     addedFriends_.push_back(uID + "/" + name);
 }
+
+void SocialHelper::downloadBrainpowerPercentages() {}
+
+void SocialHelper::handleDownloadTaskCompleted() {
+    VGame::getInstance()->sendCustomEvent(events::EVENT_IMAGE_DOWNLOADED);
+}
+
+void SocialHelper::handleShowInvitationDialog() {
+    VGame::getInstance()->sendCustomEvent(events::EVENT_MP_NEW_CHALLENGE);
+}
+
+void SocialHelper::handleFacebookConnect(const char*, const char*, const char*, const char*,
+                                         const char*) {}
+
+void SocialHelper::handleSavePlayerData(const char*, const char*) {}
+
+void SocialHelper::handleRestoreUserData(const char*) {}
+
+void SocialHelper::handleReferenceNumberAssigned(const char*) {}

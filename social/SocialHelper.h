@@ -1,11 +1,13 @@
 // SocialHelper: the online-services singleton (social login, the cloud record, player lists).
-// For now it holds only the entries the game calls: the cloud copy of a saved record (from the
-// game core), the upload of the player's new words (from the word engine, after saving them) and
-// a challenger joining the added friends (from a screen's pending invitation). None of them sends
-// or stores anything yet; each request is counted or kept in memory, so that the desktop game and
-// tests see what would have been sent.
+// For now it holds the entries the rest of the game already calls: the cloud copy of a saved
+// record, the upload of the player's new words, a challenger joining the added friends and the
+// brain-power download (none of which sends anything yet: each request is counted or kept in
+// memory, so that the desktop game and tests see what would have been sent), and the six host
+// callbacks that belong to the online services, of which only a finished download and a received
+// challenge do something: each announces itself on the event bus, so the avatars and the
+// invitation lookup already react.
 //
-// Thread rules: main thread only.
+// Thread rules: main thread only; the host callbacks reach it on the main thread.
 #pragma once
 
 #include <string>
@@ -26,6 +28,17 @@ public:
     int getNewWordUploads() const { return newWordUploads_; }
     // "uID/name" of each friend added, oldest first.
     const std::vector<std::string>& getAddedFriends() const { return addedFriends_; }
+
+    void downloadBrainpowerPercentages();
+
+    // Host callbacks.
+    void handleDownloadTaskCompleted();
+    void handleShowInvitationDialog();
+    void handleFacebookConnect(const char* id, const char* name, const char* pictureUrl,
+                               const char* email, const char* friendsJson);
+    void handleSavePlayerData(const char* uID, const char* json);
+    void handleRestoreUserData(const char* json);
+    void handleReferenceNumberAssigned(const char* number);
 
 private:
     SocialHelper() = default;

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "bridge/HostCallbacks.h"
 #include "bridge/PlatformBridge.h"
 #include "core/AppDelegate.h"
 #include "engine/base/Application.h"
@@ -10,32 +11,17 @@
 #include "engine/base/Random.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/Settings.h"
-#include "frontend/HomeScene.h"
-#include "frontend/SplashScene.h"
 #include "host/JNIHelper.h"
 
 namespace {
 
 std::unique_ptr<AppDelegate> s_delegate;
 
-void installHostCallbacks() {
-    NativeHandlers handlers;
-    handlers.handleWatchVideoCompleted = [] { handleVideoComplete(); };
-    handlers.handleInterstitialDidShow = [] { handleInterstitialDidShow(); };
-    handlers.handleInviteFriendsSuccess = [] { handleInviteFriendsSuccess(); };
-    handlers.handleSearchResultFailed = [] { handleSearchResultFailed(); };
-    handlers.handleRemoteConfig = [](const std::string& json) { handleRemoteConfig(json.c_str()); };
-    handlers.handleGameParameterChanged = handleGameParameterChanged;
-    handlers.handleDDNADeepLink = handleDDNADeepLink;
-    handlers.handlePromptConsent = [] { handlePromptConsent(); };
-    JNIHelper::setNativeHandlers(std::move(handlers));
-}
-
 }  // namespace
 
 AppDelegate* GameStart::startEntry() {
     engine::log("main: game starting");
-    installHostCallbacks();
+    HostCallbacks::install();
     addAssetSearchPaths();
     auto* files = engine::FileUtils::getInstance();
     engine::Settings& settings = engine::Settings::getInstance();

@@ -303,3 +303,35 @@ void DesktopHost::downloadFile(const std::string& url, const std::string& target
             onCall("downloadFailed", {url, target, std::to_string(errorCode), message});
         });
 }
+
+bool DesktopHost::messageText(const std::string& file, const char* defaultFile, std::string& text) {
+    const std::string named = file.empty() ? path(defaultFile) : file;
+    if (engine::FileUtils::getInstance()->readFile(named, text)) return true;
+    std::error_code error;
+    if (!file.empty() || std::filesystem::exists(named, error) || error) {
+        onCall("fileUnreadable", {named});
+    }
+    return false;
+}
+
+bool DesktopHost::sendRemoteConfig(const std::string& file) {
+    std::string text;
+    if (!messageText(file, kRemoteConfigFile, text)) return false;
+    JNIHelper::handleRemoteConfig(text.c_str());
+    return true;
+}
+
+bool DesktopHost::sendGameParameters(const std::string& file) {
+    std::string text;
+    if (!messageText(file, kGameParametersFile, text)) return false;
+    JNIHelper::handleGameParameterChanged(kGameParametersName, text.c_str());
+    return true;
+}
+
+void DesktopHost::openDeepLink(const std::string& link) {
+    JNIHelper::handleDDNADeepLink(link.c_str());
+}
+
+void DesktopHost::promptConsent() {
+    JNIHelper::handlePromptConsent();
+}

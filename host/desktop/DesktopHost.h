@@ -11,6 +11,12 @@
 // optionally "picture" (an address), "email" and "friends" (the array the game expects of a login's
 // friends). A missing profile is created with this machine's id and a default name.
 //
+// What a phone's services push to the game on their own, the desktop host takes from the person
+// running it: the remote configuration and the game parameters from JSON files (by default
+// "desktop_remote_config.json" and "desktop_game_parameters.json" in its folder), a deep link and
+// the consent prompt from the command line. Each reaches the game through its native entry, when
+// the program says so.
+//
 // Promises: a cloud file or a profile that cannot be read is never overwritten (the call is
 // dropped and logged), and each write of them replaces the file atomically.
 // Thread rules: the HostApp methods belong to the main thread, and so do the download callbacks;
@@ -34,6 +40,10 @@ public:
     static constexpr const char* kCloudFile = "desktop_cloud.json";
     static constexpr const char* kProfileFile = "desktop_profile.json";
     static constexpr const char* kDefaultPlayerName = "Desktop Player";
+    static constexpr const char* kRemoteConfigFile = "desktop_remote_config.json";
+    static constexpr const char* kGameParametersFile = "desktop_game_parameters.json";
+    // The name the game parameters arrive under.
+    static constexpr const char* kGameParametersName = "desktop";
 
     // folder: where the log, the cloud file and the profile live (the game's writable folder); it
     // must exist.
@@ -45,6 +55,14 @@ public:
 
     // Blocks until every video started so far has reported back.
     void waitForVideos();
+
+    // The file's text as the remote configuration or the game parameters; file "" means the
+    // default file in the host's folder. A missing default file sends nothing; a file named but
+    // unreadable sends nothing and is logged. True when something was sent.
+    bool sendRemoteConfig(const std::string& file);
+    bool sendGameParameters(const std::string& file);
+    void openDeepLink(const std::string& link);
+    void promptConsent();
 
     int getPlatform() override;
     std::string getUUID() override;
@@ -68,6 +86,8 @@ private:
     // The profile's text, written with defaults when there is none; false (logged) when it cannot
     // be had.
     bool profileText(std::string& text);
+    // The text of file, or of the default file when file is "".
+    bool messageText(const std::string& file, const char* defaultFile, std::string& text);
 
     std::string folder_;
     std::chrono::milliseconds videoWait_;

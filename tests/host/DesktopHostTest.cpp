@@ -28,6 +28,17 @@ protected:
             log_.push_back("restored " + json);
         };
         handlers.handleDownloadTaskCompleted = [this] { log_.push_back("download completed"); };
+        handlers.handleRemoteConfig = [this](const std::string& json) {
+            log_.push_back("config " + json);
+        };
+        handlers.handleGameParameterChanged = [this](const std::string& name,
+                                                     const std::string& json) {
+            log_.push_back("parameters " + name + " " + json);
+        };
+        handlers.handleDDNADeepLink = [this](const std::string& link) {
+            log_.push_back("link " + link);
+        };
+        handlers.handlePromptConsent = [this] { log_.push_back("consent"); };
         handlers.handleFacebookConnectSuccess =
             [this](const std::string& id, const std::string& name, const std::string& picture,
                    const std::string& email, const std::string& friends) {
@@ -109,6 +120,32 @@ TEST_F(Desktop, VideoReportsBackAfterItsWaitAndAdsAtOnce) {
     host.showRewardVideo("RESTORE_A_LIFE");
     host.waitForVideos();
     EXPECT_EQ(callbacks(), std::vector<std::string>{"video watched"});
+}
+
+// What a phone's services would push comes from files: the host's own by default, or one the
+// person names, which must then be there.
+TEST_F(Desktop, StartUpMessagesComeFromFilesAndTheCommandLine) {
+    DesktopHost host(folder_, std::chrono::milliseconds(0));
+    EXPECT_FALSE(host.sendRemoteConfig(""));
+    EXPECT_FALSE(host.sendGameParameters(""));
+    EXPECT_TRUE(callbacks().empty());
+    EXPECT_TRUE(loggedCalls().empty()) << "a default file may be missing";
+
+    std::ofstream(folder_ + DesktopHost::kRemoteConfigFile) << R"({"life_regen_time":300})";
+    const std::string named = folder_ + "campaign.json";
+    std::ofstream(named) << R"({"triggerDeepLink":"gsp://share"})";
+    EXPECT_TRUE(host.sendRemoteConfig(""));
+    EXPECT_TRUE(host.sendGameParameters(named));
+    host.openDeepLink("gsp://videoad_3");
+    host.promptConsent();
+    EXPECT_EQ(callbacks(),
+              (std::vector<std::string>{R"(config {"life_regen_time":300})",
+                                        R"(parameters desktop {"triggerDeepLink":"gsp://share"})",
+                                        "link gsp://videoad_3", "consent"}));
+
+    EXPECT_FALSE(host.sendGameParameters(folder_ + "missing.json"));
+    EXPECT_TRUE(callbacks().empty());
+    EXPECT_EQ(loggedCalls(), (Calls{{"fileUnreadable", {folder_ + "missing.json"}}}));
 }
 
 TEST_F(Desktop, CloudCopyIsKeptPerPlayerAndRestored) {

@@ -586,8 +586,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         RouteCase{"LastStageToTheStoryList", kSinglePlayer, 8, {}, "story list", {}},
         RouteCase{"OtherStageToTheStageList", kSinglePlayer, 3, {}, "stage list", {}},
-        RouteCase{"SpecialMatchHome", kSinglePlayer, 0, 18, "home", {}},
-        RouteCase{"OnlineMatchTowardsTheLobby", kQuickMatch, 0, {}, "home", {"BackToLobby "}}),
+        RouteCase{"SpecialMatchHome", kSinglePlayer, 0, 18, "home", {"HomeScreen "}},
+        RouteCase{"OnlineMatchTowardsTheLobby", kQuickMatch, 0, {}, "home",
+                  {"BackToLobby ", "HomeScreen "}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ResultsFixture, TheHeartsShowTheLives) {
