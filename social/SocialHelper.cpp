@@ -9,3 +9,9 @@ SocialHelper* SocialHelper::getInstance() {
 void SocialHelper::saveUserDataToCloud() {}
 
 void SocialHelper::uploadNewWordsToServer() {}
+
+void SocialHelper::handleSavePlayerData(const char*, const char*) {}
+
+void SocialHelper::downloadAndSaveImage(const std::string&, const std::string&) {}
+
+void SocialHelper::addToRecentList(const std::string&, const std::string&) {}
