@@ -12,11 +12,11 @@
 #include "app/start/GameStart.h"
 #include "core/AppDelegate.h"
 #include "core/VGame.h"
-#include "engine/Application.h"
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/FileUtils.h"
-#include "engine/Random.h"
+#include "engine/base/Application.h"
+#include "engine/base/Random.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/storage/FileUtils.h"
 #include "host/JNIHelper.h"
 #include "host/desktop/DesktopHost.h"
 #include "match/GameScene.h"
@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
     auto* director = engine::Director::getInstance();
     director->setFrameSize(kFrameWidth, kFrameHeight);
     GameStart::startEntry();
-    engine::Application::instance().launch();
+    engine::Application::getInstance().launch();
     for (int frame = 0; frame < kStartUpFrames && !director->isEnded(); ++frame) {
         director->tick(AppDelegate::kFrameInterval);
     }

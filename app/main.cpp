@@ -29,12 +29,12 @@
 #include "app/start/GameStart.h"
 #include "core/AppDelegate.h"
 #include "core/VGame.h"
-#include "engine/Application.h"
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
+#include "engine/base/Application.h"
+#include "engine/base/Log.h"
 #include "engine/render/SdlBackend.h"
 #include "engine/render/SdlWindow.h"
+#include "engine/scene/Director.h"
+#include "engine/storage/FileUtils.h"
 #include "host/JNIHelper.h"
 #include "host/desktop/DesktopHost.h"
 #include "match/GameScene.h"
@@ -240,7 +240,7 @@ int playMatch(Options o) {
     engine::Director* director = engine::Director::getInstance();
     director->setFrameSize(static_cast<float>(o.width), static_cast<float>(o.height));
     GameStart::startEntry();
-    engine::Application::instance().launch();
+    engine::Application::getInstance().launch();
     auto window = engine::render::SdlWindow::open(AppDelegate::kWindowTitle, o.width, o.height,
                                                   director->getWinSize());
     if (!window) return 1;

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/FileUtils.h"
-#include "engine/Random.h"
+#include "engine/base/Random.h"
+#include "engine/storage/FileUtils.h"
 #include "match/WordHelper.h"
 #include "rapidjson/document.h"
 

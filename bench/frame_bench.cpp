@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "engine/ActionInterval.h"
-#include "engine/Director.h"
-#include "engine/Label.h"
-#include "engine/LayerColor.h"
-#include "engine/Scene.h"
-#include "engine/Sprite.h"
+#include "engine/actions/ActionInterval.h"
 #include "engine/render/SdlBackend.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Sprite.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "core/GameKeys.h"
 #include "core/JsonText.h"
 #include "core/VGame.h"
-#include "engine/UserDefault.h"
-#include "engine/Value.h"
+#include "engine/base/Value.h"
+#include "engine/storage/UserDefault.h"
 #include "host/JNIHelper.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include "core/ScreenSetup.h"
 #include "core/SoundPlayer.h"
 #include "core/VGame.h"
-#include "engine/Clock.h"
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/Random.h"
-#include "engine/Scene.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Random.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/storage/FileUtils.h"
 
 AppDelegate::~AppDelegate() {
     SoundPlayer::get()->end();

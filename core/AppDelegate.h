@@ -11,7 +11,7 @@
 // Thread rules: main thread only.
 #pragma once
 
-#include "engine/ApplicationDelegate.h"
+#include "engine/base/ApplicationDelegate.h"
 
 class AppDelegate : public engine::ApplicationDelegate {
 public:

@@ -14,16 +14,16 @@
 #include "core/SoundPlayer.h"
 #include "core/VGame.h"
 #include "core/VLabel.h"
-#include "engine/Animate.h"
-#include "engine/Animation.h"
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/Layer.h"
-#include "engine/Log.h"
-#include "engine/MediaCatalog.h"
-#include "engine/SkeletonNode.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/TextureCache.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Layer.h"
+#include "engine/storage/FileUtils.h"
+#include "engine/ui/Animate.h"
+#include "engine/ui/Animation.h"
+#include "engine/ui/MediaCatalog.h"
+#include "engine/ui/SkeletonNode.h"
+#include "engine/ui/SpriteFrameCache.h"
+#include "engine/ui/TextureCache.h"
 
 namespace {
 
@@ -110,7 +110,7 @@ bool canShow(const std::string& file) {
         engine::log("avatar: \"%s\" is not a picture", file.c_str());
         return false;
     }
-    return !isAbsolute(file) && engine::MediaCatalog::instance().hasPicture(file);
+    return !isAbsolute(file) && engine::MediaCatalog::getInstance().hasPicture(file);
 }
 
 std::string skeletonFolder(int pack, int emoji) {

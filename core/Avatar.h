@@ -20,8 +20,8 @@
 
 #include "core/BusListener.h"
 #include "core/VGame.h"
-#include "engine/Ref.h"
-#include "engine/Sprite.h"
+#include "engine/base/Ref.h"
+#include "engine/ui/Sprite.h"
 
 namespace engine {
 class Layer;

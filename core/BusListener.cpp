@@ -1,9 +1,9 @@
 #include "core/BusListener.h"
 
 #include "core/EventNames.h"
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/EventListener.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/EventListener.h"
 
 void BusListener::attach(engine::Node* node, std::function<void(const std::string&)> onName) {
     detach();

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/Ref.h"
+#include "engine/base/Ref.h"
 
 namespace engine {
 class EventListenerCustom;

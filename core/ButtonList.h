@@ -7,9 +7,9 @@
 
 #include <vector>
 
-#include "engine/Node.h"
-#include "engine/Ref.h"
-#include "engine/Types.h"
+#include "engine/base/Ref.h"
+#include "engine/base/Types.h"
+#include "engine/scene/Node.h"
 
 class ButtonList {
 public:

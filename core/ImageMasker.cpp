@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/ClippingNode.h"
-#include "engine/RenderTexture.h"
-#include "engine/Sprite.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/ui/ClippingNode.h"
+#include "engine/ui/Sprite.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // Thread rules: main thread only.
 #pragma once
 
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 
 template <class Layer>
 engine::Scene* sceneWithLayer(Layer* layer, bool built) {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "engine/AudioEngine.h"
+#include "engine/audio/AudioEngine.h"
 
 namespace {
 

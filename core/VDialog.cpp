@@ -2,14 +2,14 @@
 
 #include "core/ScreenSetup.h"
 #include "core/VGame.h"
-#include "engine/ActionInstant.h"
-#include "engine/ActionInterval.h"
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/EventListener.h"
-#include "engine/LayerColor.h"
-#include "engine/NineSliceSprite.h"
-#include "engine/Sprite.h"
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/EventListener.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/ui/NineSliceSprite.h"
+#include "engine/ui/Sprite.h"
 
 namespace {
 

@@ -30,7 +30,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Value.h"
+#include "engine/base/Value.h"
 #include "rapidjson/fwd.h"
 
 namespace engine {

@@ -6,11 +6,11 @@
 #include "core/GameLinks.h"
 #include "core/SettingKeys.h"
 #include "core/VGame.h"
-#include "engine/Clock.h"
-#include "engine/HttpClient.h"
-#include "engine/Scheduler.h"
-#include "engine/Settings.h"
-#include "engine/UserDefault.h"
+#include "engine/base/Clock.h"
+#include "engine/net/HttpClient.h"
+#include "engine/scene/Scheduler.h"
+#include "engine/storage/Settings.h"
+#include "engine/storage/UserDefault.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "core/JsonText.h"
 #include "core/MatchKeys.h"
 #include "core/VGame.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 #include "rapidjson/document.h"
 
 namespace {

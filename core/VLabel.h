@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "engine/Label.h"
+#include "engine/ui/Label.h"
 
 class VLabel : public engine::Label {
 public:

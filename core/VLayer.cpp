@@ -6,10 +6,10 @@
 #include "core/VDialog.h"
 #include "core/VGame.h"
 #include "core/VMessagePopup.h"
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/EventListener.h"
-#include "engine/LayerColor.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/EventListener.h"
+#include "engine/scene/LayerColor.h"
 #include "rapidjson/document.h"
 
 namespace {

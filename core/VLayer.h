@@ -22,8 +22,8 @@
 
 #include "core/BusListener.h"
 #include "core/ButtonList.h"
-#include "engine/Layer.h"
-#include "engine/Ref.h"
+#include "engine/base/Ref.h"
+#include "engine/scene/Layer.h"
 
 namespace engine {
 class EventListenerKeyboard;

@@ -15,7 +15,7 @@
 // Thread rules: main thread only.
 #pragma once
 
-#include "engine/Ref.h"
+#include "engine/base/Ref.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
-#include "engine/ActionInstant.h"
+#include "engine/actions/ActionInstant.h"
 
-#include "engine/Node.h"
-#include "engine/Ref.h"
+#include "engine/base/Ref.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 

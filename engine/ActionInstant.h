@@ -6,9 +6,9 @@
 
 #include <functional>
 
-#include "engine/Action.h"
-#include "engine/Node.h"
-#include "engine/Types.h"
+#include "engine/base/Types.h"
+#include "engine/scene/Action.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 

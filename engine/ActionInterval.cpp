@@ -1,9 +1,9 @@
-#include "engine/ActionInterval.h"
+#include "engine/actions/ActionInterval.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Node.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 

@@ -20,9 +20,9 @@
 #include <initializer_list>
 #include <vector>
 
-#include "engine/Action.h"
-#include "engine/Ref.h"
-#include "engine/Types.h"
+#include "engine/base/Ref.h"
+#include "engine/base/Types.h"
+#include "engine/scene/Action.h"
 
 namespace engine {
 

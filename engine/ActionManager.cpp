@@ -1,11 +1,11 @@
-#include "engine/ActionManager.h"
+#include "engine/scene/ActionManager.h"
 
 #include <algorithm>
 #include <iterator>
 
-#include "engine/Action.h"
-#include "engine/Log.h"
-#include "engine/Node.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Action.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 

@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "engine/Ref.h"
+#include "engine/base/Ref.h"
 
 namespace engine {
 

@@ -1,9 +1,9 @@
-#include "engine/Animate.h"
+#include "engine/ui/Animate.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Sprite.h"
+#include "engine/ui/Sprite.h"
 
 namespace engine {
 

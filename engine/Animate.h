@@ -5,8 +5,8 @@
 // Thread rules: main thread only.
 #pragma once
 
-#include "engine/ActionInterval.h"
-#include "engine/Animation.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/ui/Animation.h"
 
 namespace engine {
 

@@ -1,10 +1,10 @@
-#include "engine/Animation.h"
+#include "engine/ui/Animation.h"
 
 #include <algorithm>
 
-#include "engine/Log.h"
-#include "engine/MediaCatalog.h"
-#include "engine/SpriteFrameCache.h"
+#include "engine/base/Log.h"
+#include "engine/ui/MediaCatalog.h"
+#include "engine/ui/SpriteFrameCache.h"
 
 namespace engine {
 
@@ -21,7 +21,7 @@ Animation* Animation::create(const std::vector<SpriteFrame*>& frames, float dela
 
 Animation* Animation::createFromCatalog(const std::string& name, unsigned loops) {
     MediaAnimation entry;
-    if (!MediaCatalog::instance().animation(name, entry) || entry.frames.empty()) return nullptr;
+    if (!MediaCatalog::getInstance().animation(name, entry) || entry.frames.empty()) return nullptr;
     std::vector<SpriteFrame*> frames;
     for (const std::string& frame : entry.frames)
         frames.push_back(SpriteFrameCache::getInstance()->getSpriteFrameByName(frame));

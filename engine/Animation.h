@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Ref.h"
-#include "engine/SpriteFrame.h"
+#include "engine/base/Ref.h"
+#include "engine/ui/SpriteFrame.h"
 
 namespace engine {
 

@@ -1,10 +1,10 @@
-#include "engine/Application.h"
+#include "engine/base/Application.h"
 
-#include "engine/ApplicationDelegate.h"
+#include "engine/base/ApplicationDelegate.h"
 
 namespace engine {
 
-Application& Application::instance() {
+Application& Application::getInstance() {
     static Application application;
     return application;
 }

@@ -1,9 +1,9 @@
-#include "engine/AudioEngine.h"
+#include "engine/audio/AudioEngine.h"
 
-#include "engine/Director.h"
-#include "engine/MainThreadQueue.h"
-#include "engine/Scheduler.h"
-#include "engine/SilentAudioBackend.h"
+#include "engine/audio/SilentAudioBackend.h"
+#include "engine/base/MainThreadQueue.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scheduler.h"
 
 namespace engine {
 

@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/AudioBackend.h"
+#include "engine/audio/AudioBackend.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
-#include "engine/ClippingNode.h"
+#include "engine/ui/ClippingNode.h"
 
-#include "engine/render/Backend.h"
+#include "engine/scene/Backend.h"
 
 namespace engine {
 

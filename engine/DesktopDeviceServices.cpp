@@ -1,9 +1,9 @@
-#include "engine/DesktopDeviceServices.h"
+#include "engine/platform/DesktopDeviceServices.h"
 
 #include <SDL.h>
 
-#include "engine/Log.h"
-#include "engine/MainThreadQueue.h"
+#include "engine/base/Log.h"
+#include "engine/base/MainThreadQueue.h"
 #include "engine/render/SdlBackend.h"
 
 namespace engine {

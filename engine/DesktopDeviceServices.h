@@ -5,7 +5,7 @@
 // Thread rules: main thread only.
 #pragma once
 
-#include "engine/DeviceServices.h"
+#include "engine/platform/DeviceServices.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
-#include "engine/Device.h"
+#include "engine/platform/Device.h"
 
-#include "engine/DesktopDeviceServices.h"
-#include "engine/FileUtils.h"
+#include "engine/platform/DesktopDeviceServices.h"
+#include "engine/storage/FileUtils.h"
 
 namespace engine {
 

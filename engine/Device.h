@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/DeviceServices.h"
+#include "engine/platform/DeviceServices.h"
 
 namespace engine {
 

@@ -1,14 +1,14 @@
-#include "engine/Director.h"
+#include "engine/scene/Director.h"
 
 #include <algorithm>
 
-#include "engine/Action.h"
-#include "engine/ActionManager.h"
-#include "engine/EventDispatcher.h"
-#include "engine/LayerColor.h"
-#include "engine/MainThreadQueue.h"
-#include "engine/Scene.h"
-#include "engine/Scheduler.h"
+#include "engine/base/MainThreadQueue.h"
+#include "engine/scene/Action.h"
+#include "engine/scene/ActionManager.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Scheduler.h"
 
 namespace engine {
 
@@ -35,9 +35,9 @@ void Director::destroyInstance() {
     // director (Node's destructor then has nothing left to unregister from).
     Director* dying = std::exchange(instance, nullptr);
     delete dying;
-    AutoreleasePool::instance().drain();
-    MainThreadQueue::instance().clear();
-    MainThreadQueue::instance().open();
+    AutoreleasePool::getInstance().drain();
+    MainThreadQueue::getInstance().clear();
+    MainThreadQueue::getInstance().open();
 }
 
 Director::Director()
@@ -60,7 +60,7 @@ void Director::tearDown() {
     overlay_.reset();
     // Nodes removed during the teardown went to the pool; freeing them now, while the director
     // still exists, lets them unregister from the scheduler and the dispatcher.
-    AutoreleasePool::instance().drain();
+    AutoreleasePool::getInstance().drain();
 }
 
 // Scenes.
@@ -178,7 +178,7 @@ Node* Director::getTransitionOverlay() const {
 
 void Director::end() {
     ended_ = true;
-    MainThreadQueue::instance().close();
+    MainThreadQueue::getInstance().close();
 }
 
 // Screen.
@@ -219,11 +219,11 @@ void Director::tick(float dt) {
     if (ended_ || animationStopped_) return;
     dt = std::max(dt, 0.0f);
     applyPendingSceneChange();
-    MainThreadQueue::instance().drain();
+    MainThreadQueue::getInstance().drain();
     actionManager_->update(dt);
     scheduler_->update(dt);
     stepTransition(dt);
-    AutoreleasePool::instance().drain();
+    AutoreleasePool::getInstance().drain();
     ++totalFrames_;
     frameTime_ += dt;
     if (renderer_ && running_) renderer_(getDrawnScene(), getTransitionOverlay());

@@ -28,8 +28,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Ref.h"
-#include "engine/Types.h"
+#include "engine/base/Ref.h"
+#include "engine/base/Types.h"
 
 namespace engine {
 

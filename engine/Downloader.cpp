@@ -1,8 +1,8 @@
-#include "engine/Downloader.h"
+#include "engine/net/Downloader.h"
 
-#include "engine/HttpConnection.h"
-#include "engine/NetworkOptions.h"
-#include "engine/NetworkThread.h"
+#include "engine/net/HttpConnection.h"
+#include "engine/net/NetworkOptions.h"
+#include "engine/net/NetworkThread.h"
 
 #include <boost/beast/http/empty_body.hpp>
 #include <boost/beast/http/file_body.hpp>

@@ -1,10 +1,10 @@
-#include "engine/EditBox.h"
+#include "engine/input/EditBox.h"
 
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/EventListener.h"
-#include "engine/FontCache.h"
-#include "engine/SoftKeyboard.h"
+#include "engine/input/SoftKeyboard.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/EventListener.h"
+#include "engine/ui/FontCache.h"
 
 namespace engine {
 
@@ -43,7 +43,7 @@ EditBox* EditBox::create(const Size& size, const std::string& normalPicture,
 }
 
 EditBox::~EditBox() {
-    SoftKeyboard::instance().forget(this);
+    SoftKeyboard::getInstance().forget(this);
 }
 
 void EditBox::refresh() {
@@ -80,15 +80,15 @@ void EditBox::setPlaceholderFontColor(const Color4B& color) {
 }
 
 void EditBox::openKeyboard() {
-    SoftKeyboard::instance().attach(this);
+    SoftKeyboard::getInstance().attach(this);
 }
 
 void EditBox::closeKeyboard() {
-    SoftKeyboard::instance().detach(this);
+    SoftKeyboard::getInstance().detach(this);
 }
 
 bool EditBox::isEditing() const {
-    return SoftKeyboard::instance().getAttached() == this;
+    return SoftKeyboard::getInstance().getAttached() == this;
 }
 
 void EditBox::didAttachWithIME() {
@@ -138,7 +138,7 @@ void EditBox::onEnter() {
 
 void EditBox::onExit() {
     Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(this);
-    SoftKeyboard::instance().forget(this);
+    SoftKeyboard::getInstance().forget(this);
     Node::onExit();
 }
 

@@ -8,11 +8,11 @@
 
 #include <string>
 
-#include "engine/EditBoxDelegate.h"
-#include "engine/ImeDelegate.h"
-#include "engine/InputText.h"
-#include "engine/Label.h"
-#include "engine/NineSliceSprite.h"
+#include "engine/input/EditBoxDelegate.h"
+#include "engine/input/ImeDelegate.h"
+#include "engine/input/InputText.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/NineSliceSprite.h"
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "engine/Types.h"
+#include "engine/base/Types.h"
 
 namespace engine {
 

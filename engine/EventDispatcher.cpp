@@ -1,12 +1,12 @@
-#include "engine/EventDispatcher.h"
+#include "engine/scene/EventDispatcher.h"
 
 #include <algorithm>
 #include <tuple>
 
-#include "engine/Director.h"
-#include "engine/Log.h"
-#include "engine/Node.h"
-#include "engine/Scene.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 
 namespace engine {
 

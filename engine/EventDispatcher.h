@@ -31,9 +31,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/Event.h"
-#include "engine/EventListener.h"
-#include "engine/Ref.h"
+#include "engine/base/Ref.h"
+#include "engine/scene/Event.h"
+#include "engine/scene/EventListener.h"
 
 namespace engine {
 

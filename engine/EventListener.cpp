@@ -1,4 +1,4 @@
-#include "engine/EventListener.h"
+#include "engine/scene/EventListener.h"
 
 namespace engine {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Event.h"
-#include "engine/Ref.h"
+#include "engine/base/Ref.h"
+#include "engine/scene/Event.h"
 
 namespace engine {
 

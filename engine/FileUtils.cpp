@@ -1,4 +1,4 @@
-#include "engine/FileUtils.h"
+#include "engine/storage/FileUtils.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,8 +13,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "engine/Log.h"
-#include "engine/Plist.h"
+#include "engine/base/Log.h"
+#include "engine/storage/Plist.h"
 
 namespace engine {
 

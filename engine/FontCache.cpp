@@ -1,12 +1,12 @@
-#include "engine/FontCache.h"
+#include "engine/ui/FontCache.h"
 
 #include <SDL_ttf.h>
 
 #include <algorithm>
 
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
-#include "engine/MediaCatalog.h"
+#include "engine/base/Log.h"
+#include "engine/storage/FileUtils.h"
+#include "engine/ui/MediaCatalog.h"
 
 namespace engine {
 
@@ -17,7 +17,7 @@ FontCache* instancePtr = nullptr;
 
 }  // namespace
 
-FontCache& FontCache::instance() {
+FontCache& FontCache::getInstance() {
     if (!instancePtr) instancePtr = new FontCache();
     return *instancePtr;
 }
@@ -45,7 +45,7 @@ std::string FontCache::resolve(const std::string& fontName) {
     if (!shipped.empty()) {
         file = shipped;
     } else {
-        file = MediaCatalog::instance().fontFile(fontName);
+        file = MediaCatalog::getInstance().fontFile(fontName);
         if (file.empty() || !files->isFileExist(file)) file = FontCache::kFallbackFontFile;
     }
     resolved_[fontName] = file;

@@ -1,7 +1,7 @@
-#include "engine/HttpClient.h"
+#include "engine/net/HttpClient.h"
 
-#include "engine/HttpConnection.h"
-#include "engine/NetworkThread.h"
+#include "engine/net/HttpConnection.h"
+#include "engine/net/NetworkThread.h"
 
 #include <boost/beast/http/read.hpp>
 

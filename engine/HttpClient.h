@@ -8,9 +8,9 @@
 // Thread rules: send() on the main thread; callbacks run there too.
 #pragma once
 
-#include "engine/HttpRequest.h"
-#include "engine/HttpResponse.h"
-#include "engine/Url.h"
+#include "engine/net/HttpRequest.h"
+#include "engine/net/HttpResponse.h"
+#include "engine/net/Url.h"
 
 namespace engine {
 

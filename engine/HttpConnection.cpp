@@ -1,6 +1,6 @@
-#include "engine/HttpConnection.h"
+#include "engine/net/HttpConnection.h"
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 #include <boost/asio/ssl/host_name_verification.hpp>
 #include <boost/beast/http/error.hpp>

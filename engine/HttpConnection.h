@@ -9,8 +9,8 @@
 // Thread rules: the I/O thread only, like NetSession.
 #pragma once
 
-#include "engine/NetSession.h"
-#include "engine/NetworkOptions.h"
+#include "engine/net/NetSession.h"
+#include "engine/net/NetworkOptions.h"
 
 #include <boost/asio/ssl/context.hpp>
 #include <boost/asio/ssl/stream.hpp>

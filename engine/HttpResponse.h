@@ -8,7 +8,7 @@
 // Thread rules: a plain value, handed to the request's callback on the main thread.
 #pragma once
 
-#include "engine/HttpRequest.h"
+#include "engine/net/HttpRequest.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "engine/InputText.h"
+#include "engine/input/InputText.h"
 
-#include "engine/Utf8.h"
+#include "engine/base/Utf8.h"
 
 namespace engine {
 

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <string>
 
-#include "engine/Label.h"
+#include "engine/ui/Label.h"
 
 namespace engine {
 

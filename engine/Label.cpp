@@ -1,4 +1,4 @@
-#include "engine/Label.h"
+#include "engine/ui/Label.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/FontCache.h"
-#include "engine/Utf8.h"
-#include "engine/render/Backend.h"
+#include "engine/base/Utf8.h"
+#include "engine/scene/Backend.h"
+#include "engine/ui/FontCache.h"
 
 namespace engine {
 
@@ -90,7 +90,8 @@ void Label::relayout() {
     letters_.clear();
     lineWidths_.clear();
     lineOffsets_.clear();
-    TTF_Font* font = FontCache::instance().get(fontFile_, static_cast<int>(std::lround(fontSize_)));
+    TTF_Font* font =
+        FontCache::getInstance().get(fontFile_, static_cast<int>(std::lround(fontSize_)));
     lineHeight_ = font ? static_cast<float>(TTF_FontHeight(font)) : fontSize_;
     const float wrapWidth = dimensions_.width > 0 ? dimensions_.width : maxLineWidth_;
 
@@ -213,13 +214,14 @@ void Label::render() const {
     texture_ = Texture2D::createEmpty(static_cast<int>(std::ceil(size.width)),
                                       static_cast<int>(std::ceil(size.height)), text_);
     if (!texture_) return;
-    TTF_Font* font = FontCache::instance().get(fontFile_, static_cast<int>(std::lround(fontSize_)));
+    TTF_Font* font =
+        FontCache::getInstance().get(fontFile_, static_cast<int>(std::lround(fontSize_)));
     if (!font) return;
     SDL_Surface* target = texture_->getSurface();
     const float height = static_cast<float>(target->h);
     for (int i = 0; i < getStringLength(); ++i) {
         const Letter& l = letters_[i];
-        SDL_Surface* glyph = FontCache::instance().glyph(font, l.codepoint);
+        SDL_Surface* glyph = FontCache::getInstance().glyph(font, l.codepoint);
         if (!glyph) continue;
         const Rect box = getLetterRect(i);
         const int left = static_cast<int>(std::lround(box.getMinX()));

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Node.h"
-#include "engine/TextAlignment.h"
-#include "engine/Texture2D.h"
+#include "engine/scene/Node.h"
+#include "engine/ui/TextAlignment.h"
+#include "engine/ui/Texture2D.h"
 
 namespace engine {
 

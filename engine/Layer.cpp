@@ -1,4 +1,4 @@
-#include "engine/Layer.h"
+#include "engine/scene/Layer.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
-#include "engine/LayerColor.h"
+#include "engine/scene/LayerColor.h"
 
-#include "engine/render/Backend.h"
+#include "engine/scene/Backend.h"
 
 namespace engine {
 

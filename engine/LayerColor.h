@@ -4,7 +4,7 @@
 // Thread rules: main thread only.
 #pragma once
 
-#include "engine/Layer.h"
+#include "engine/scene/Layer.h"
 
 namespace engine {
 

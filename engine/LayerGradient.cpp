@@ -1,8 +1,8 @@
-#include "engine/LayerGradient.h"
+#include "engine/scene/LayerGradient.h"
 
 #include <cmath>
 
-#include "engine/render/Backend.h"
+#include "engine/scene/Backend.h"
 
 namespace engine {
 

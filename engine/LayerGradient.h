@@ -5,7 +5,7 @@
 // Thread rules: main thread only.
 #pragma once
 
-#include "engine/Layer.h"
+#include "engine/scene/Layer.h"
 
 namespace engine {
 

@@ -1,8 +1,8 @@
-#include "engine/MainThreadQueue.h"
+#include "engine/base/MainThreadQueue.h"
 
 namespace engine {
 
-MainThreadQueue& MainThreadQueue::instance() {
+MainThreadQueue& MainThreadQueue::getInstance() {
     static MainThreadQueue queue;
     return queue;
 }

@@ -34,7 +34,7 @@ private:
 
 // Queues fn to run on the main thread before the next frame.
 inline void performInMainThread(std::function<void()> fn) {
-    MainThreadQueue::instance().post(std::move(fn));
+    MainThreadQueue::getInstance().post(std::move(fn));
 }
 
 }  // namespace engine

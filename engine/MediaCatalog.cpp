@@ -1,9 +1,9 @@
-#include "engine/MediaCatalog.h"
+#include "engine/ui/MediaCatalog.h"
 
 #include <rapidjson/document.h>
 
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
+#include "engine/storage/FileUtils.h"
 
 namespace engine {
 
@@ -66,7 +66,7 @@ void forEachMember(const rapidjson::Document& doc, const char* section, Fn fn) {
 
 }  // namespace
 
-MediaCatalog& MediaCatalog::instance() {
+MediaCatalog& MediaCatalog::getInstance() {
     static MediaCatalog catalog;
     return catalog;
 }

@@ -1,14 +1,14 @@
-#include "engine/MixerAudioBackend.h"
+#include "engine/audio/MixerAudioBackend.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <cmath>
 
-#include "engine/AudioEngine.h"
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
-#include "engine/MainThreadQueue.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
+#include "engine/base/MainThreadQueue.h"
+#include "engine/storage/FileUtils.h"
 
 namespace engine {
 

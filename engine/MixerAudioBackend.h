@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "engine/AudioBackend.h"
+#include "engine/audio/AudioBackend.h"
 
 struct Mix_Chunk;
 

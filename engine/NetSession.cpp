@@ -1,4 +1,4 @@
-#include "engine/NetSession.h"
+#include "engine/net/NetSession.h"
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/error.hpp>

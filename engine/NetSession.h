@@ -8,7 +8,7 @@
 // Thread rules: the I/O thread only; objects live in shared_ptrs held by their pending handlers.
 #pragma once
 
-#include "engine/Url.h"
+#include "engine/net/Url.h"
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>

@@ -1,6 +1,6 @@
-#include "engine/NetworkOptions.h"
+#include "engine/net/NetworkOptions.h"
 
-#include "engine/Settings.h"
+#include "engine/storage/Settings.h"
 
 #include <algorithm>
 

@@ -1,12 +1,12 @@
-#include "engine/NetworkThread.h"
+#include "engine/net/NetworkThread.h"
 
-#include "engine/MainThreadQueue.h"
+#include "engine/base/MainThreadQueue.h"
 
 #include <boost/asio/post.hpp>
 
 namespace engine {
 
-NetworkThread& NetworkThread::instance() {
+NetworkThread& NetworkThread::getInstance() {
     static NetworkThread thread;
     return thread;
 }
@@ -14,7 +14,7 @@ NetworkThread& NetworkThread::instance() {
 // Touching the queue first makes it outlive this object, so the I/O thread can deliver until the
 // destructor has joined it.
 NetworkThread::NetworkThread() {
-    MainThreadQueue::instance();
+    MainThreadQueue::getInstance();
 }
 
 NetworkThread::~NetworkThread() {

@@ -1,9 +1,9 @@
-#include "engine/NineSliceSprite.h"
+#include "engine/ui/NineSliceSprite.h"
 
 #include <algorithm>
 
-#include "engine/MediaCatalog.h"
-#include "engine/render/Backend.h"
+#include "engine/scene/Backend.h"
+#include "engine/ui/MediaCatalog.h"
 
 namespace engine {
 
@@ -29,7 +29,7 @@ NineSliceSprite* NineSliceSprite::createWithSpriteFrameName(const std::string& f
 }
 
 void NineSliceSprite::takeInsetsFrom(const std::string& name) {
-    MediaCatalog& catalog = MediaCatalog::instance();
+    MediaCatalog& catalog = MediaCatalog::getInstance();
     if (!catalog.hasPicture(name) && !catalog.hasFrame(name)) return;
     const MediaEntry& entry = catalog.picture(name);
     if (std::any_of(std::begin(entry.slice), std::end(entry.slice), [](float s) { return s > 0; }))

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "engine/Sprite.h"
+#include "engine/ui/Sprite.h"
 
 namespace engine {
 

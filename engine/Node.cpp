@@ -1,16 +1,16 @@
-#include "engine/Node.h"
+#include "engine/scene/Node.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "engine/ActionManager.h"
-#include "engine/Director.h"
-#include "engine/Event.h"
-#include "engine/EventDispatcher.h"
-#include "engine/Log.h"
-#include "engine/Scheduler.h"
-#include "engine/render/Backend.h"
+#include "engine/base/Log.h"
+#include "engine/scene/ActionManager.h"
+#include "engine/scene/Backend.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Event.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/Scheduler.h"
 
 namespace engine {
 

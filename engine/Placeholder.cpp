@@ -1,4 +1,4 @@
-#include "engine/Placeholder.h"
+#include "engine/ui/Placeholder.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/FontCache.h"
-#include "engine/Texture2D.h"
+#include "engine/ui/FontCache.h"
+#include "engine/ui/Texture2D.h"
 
 namespace engine {
 
@@ -50,7 +50,7 @@ bool inside(const MediaEntry& entry, float x, float y, float w, float h) {
 
 void drawLabel(SDL_Surface* target, const std::string& text, const Color4B& fill) {
     const int pixelSize = std::max(1, static_cast<int>(target->h * kLabelHeightFraction));
-    TTF_Font* font = FontCache::instance().get(FontCache::kFallbackFontFile, pixelSize);
+    TTF_Font* font = FontCache::getInstance().get(FontCache::kFallbackFontFile, pixelSize);
     if (!font) return;
     const bool bright = fill.r + fill.g + fill.b > kBrightChannelSum;
     const SDL_Color ink = bright ? SDL_Color{0, 0, 0, 255} : SDL_Color{255, 255, 255, 255};

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "engine/MediaCatalog.h"
+#include "engine/ui/MediaCatalog.h"
 
 namespace engine {
 

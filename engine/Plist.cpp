@@ -1,4 +1,4 @@
-#include "engine/Plist.h"
+#include "engine/storage/Plist.h"
 
 #include <plist/plist.h>
 

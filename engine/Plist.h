@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "engine/Value.h"
+#include "engine/base/Value.h"
 
 namespace engine {
 

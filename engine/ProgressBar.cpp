@@ -1,10 +1,10 @@
-#include "engine/ProgressBar.h"
+#include "engine/ui/ProgressBar.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "engine/render/Backend.h"
+#include "engine/scene/Backend.h"
 
 namespace engine {
 

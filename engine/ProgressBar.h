@@ -5,7 +5,7 @@
 // Thread rules: main thread only.
 #pragma once
 
-#include "engine/Sprite.h"
+#include "engine/ui/Sprite.h"
 
 namespace engine {
 

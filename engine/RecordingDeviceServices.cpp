@@ -1,7 +1,7 @@
-#include "engine/RecordingDeviceServices.h"
+#include "engine/platform/RecordingDeviceServices.h"
 
-#include "engine/FileUtils.h"
-#include "engine/MainThreadQueue.h"
+#include "engine/base/MainThreadQueue.h"
+#include "engine/storage/FileUtils.h"
 
 namespace engine {
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/DeviceServices.h"
+#include "engine/platform/DeviceServices.h"
 
 namespace engine {
 

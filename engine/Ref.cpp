@@ -1,4 +1,4 @@
-#include "engine/Ref.h"
+#include "engine/base/Ref.h"
 
 #include <algorithm>
 
@@ -15,11 +15,11 @@ void Ref::release() {
 }
 
 Ref* Ref::autorelease() {
-    AutoreleasePool::instance().add(this);
+    AutoreleasePool::getInstance().add(this);
     return this;
 }
 
-AutoreleasePool& AutoreleasePool::instance() {
+AutoreleasePool& AutoreleasePool::getInstance() {
     static AutoreleasePool pool;
     return pool;
 }

@@ -1,11 +1,11 @@
-#include "engine/RenderTexture.h"
+#include "engine/render/RenderTexture.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 
-#include "engine/FileUtils.h"
 #include "engine/render/SdlBackend.h"
+#include "engine/storage/FileUtils.h"
 
 namespace engine {
 

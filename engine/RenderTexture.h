@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "engine/Sprite.h"
+#include "engine/ui/Sprite.h"
 
 namespace engine {
 

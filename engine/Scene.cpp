@@ -1,4 +1,4 @@
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 // Thread rules: main thread only.
 #pragma once
 
-#include "engine/Node.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 

@@ -1,9 +1,9 @@
-#include "engine/Scheduler.h"
+#include "engine/scene/Scheduler.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "engine/Action.h"
+#include "engine/scene/Action.h"
 
 namespace engine {
 

@@ -1,11 +1,11 @@
-#include "engine/ScrollView.h"
+#include "engine/ui/ScrollView.h"
 
 #include <algorithm>
 
-#include "engine/ActionInterval.h"
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/render/Backend.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/scene/Backend.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
 
 namespace engine {
 

@@ -11,8 +11,8 @@
 // Thread rules: main thread only.
 #pragma once
 
-#include "engine/EventListener.h"
-#include "engine/Node.h"
+#include "engine/scene/EventListener.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
-#include "engine/Settings.h"
+#include "engine/storage/Settings.h"
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>

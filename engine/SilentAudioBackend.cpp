@@ -1,8 +1,8 @@
-#include "engine/SilentAudioBackend.h"
+#include "engine/audio/SilentAudioBackend.h"
 
 #include <SDL.h>
 
-#include "engine/FileUtils.h"
+#include "engine/storage/FileUtils.h"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 // Thread rules: main thread only.
 #pragma once
 
-#include "engine/AudioBackend.h"
+#include "engine/audio/AudioBackend.h"
 
 namespace engine {
 

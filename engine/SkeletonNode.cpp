@@ -1,7 +1,7 @@
-#include "engine/SkeletonNode.h"
+#include "engine/ui/SkeletonNode.h"
 
-#include "engine/MediaCatalog.h"
-#include "engine/Placeholder.h"
+#include "engine/ui/MediaCatalog.h"
+#include "engine/ui/Placeholder.h"
 
 namespace engine {
 
@@ -16,7 +16,7 @@ SkeletonNode* SkeletonNode::createWithFile(const std::string& skeletonFile,
     auto* node = initAndAutorelease(new SkeletonNode());
     node->skeletonFile_ = skeletonFile;
     node->setTexture(
-        Placeholder::draw(MediaCatalog::instance().skeleton(skeletonFile), skeletonFile));
+        Placeholder::draw(MediaCatalog::getInstance().skeleton(skeletonFile), skeletonFile));
     node->setScale(scale);
     return node;
 }
@@ -26,7 +26,7 @@ std::string SkeletonNode::timerKey(int track) {
 }
 
 float SkeletonNode::getAnimationDuration(const std::string& name) const {
-    const MediaEntry& entry = MediaCatalog::instance().skeleton(skeletonFile_);
+    const MediaEntry& entry = MediaCatalog::getInstance().skeleton(skeletonFile_);
     auto it = entry.animations.find(name);
     return it == entry.animations.end() ? entry.defaultDuration : it->second;
 }

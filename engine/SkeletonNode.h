@@ -15,7 +15,7 @@
 #include <map>
 #include <string>
 
-#include "engine/Sprite.h"
+#include "engine/ui/Sprite.h"
 
 namespace engine {
 

@@ -1,10 +1,10 @@
-#include "engine/SoftKeyboard.h"
+#include "engine/input/SoftKeyboard.h"
 
-#include "engine/ImeDelegate.h"
+#include "engine/input/ImeDelegate.h"
 
 namespace engine {
 
-SoftKeyboard& SoftKeyboard::instance() {
+SoftKeyboard& SoftKeyboard::getInstance() {
     static SoftKeyboard keyboard;
     return keyboard;
 }

@@ -1,4 +1,4 @@
-#include "engine/Speed.h"
+#include "engine/actions/Speed.h"
 
 namespace engine {
 

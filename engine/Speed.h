@@ -4,8 +4,8 @@
 // Thread rules: main thread only.
 #pragma once
 
-#include "engine/Action.h"
-#include "engine/Ref.h"
+#include "engine/base/Ref.h"
+#include "engine/scene/Action.h"
 
 namespace engine {
 

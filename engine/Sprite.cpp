@@ -1,8 +1,8 @@
-#include "engine/Sprite.h"
+#include "engine/ui/Sprite.h"
 
-#include "engine/SpriteFrameCache.h"
-#include "engine/TextureCache.h"
-#include "engine/render/Backend.h"
+#include "engine/scene/Backend.h"
+#include "engine/ui/SpriteFrameCache.h"
+#include "engine/ui/TextureCache.h"
 
 namespace engine {
 

@@ -8,9 +8,9 @@
 
 #include <string>
 
-#include "engine/BlendFunc.h"
-#include "engine/Node.h"
-#include "engine/SpriteFrame.h"
+#include "engine/scene/BlendFunc.h"
+#include "engine/scene/Node.h"
+#include "engine/ui/SpriteFrame.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/SpriteFrame.h"
+#include "engine/ui/SpriteFrame.h"
 
 namespace engine {
 

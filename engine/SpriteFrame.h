@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "engine/Ref.h"
-#include "engine/Texture2D.h"
-#include "engine/Types.h"
+#include "engine/base/Ref.h"
+#include "engine/base/Types.h"
+#include "engine/ui/Texture2D.h"
 
 namespace engine {
 

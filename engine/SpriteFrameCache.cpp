@@ -1,12 +1,12 @@
-#include "engine/SpriteFrameCache.h"
+#include "engine/ui/SpriteFrameCache.h"
 
 #include <cstdio>
 
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
-#include "engine/MediaCatalog.h"
-#include "engine/Placeholder.h"
-#include "engine/TextureCache.h"
+#include "engine/base/Log.h"
+#include "engine/storage/FileUtils.h"
+#include "engine/ui/MediaCatalog.h"
+#include "engine/ui/Placeholder.h"
+#include "engine/ui/TextureCache.h"
 
 namespace engine {
 
@@ -51,7 +51,7 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& sheet) {
     if (sheets_.contains(sheet)) return;
     sheets_.insert(sheet);
     if (loadSheet(sheet)) return;
-    MediaCatalog& catalog = MediaCatalog::instance();
+    MediaCatalog& catalog = MediaCatalog::getInstance();
     for (const std::string& name : catalog.framesOfSheet(sheet))
         if (!frames_.contains(name))
             addSpriteFrame(
@@ -67,7 +67,7 @@ bool SpriteFrameCache::loadSheet(const std::string& sheet) {
         return false;
     }
     std::string textureName = dict["metadata"].asValueMap()["textureFileName"].asString();
-    if (textureName.empty()) textureName = MediaCatalog::instance().sheetTexture(sheet);
+    if (textureName.empty()) textureName = MediaCatalog::getInstance().sheetTexture(sheet);
     if (textureName.empty()) textureName = sheet.substr(0, sheet.rfind('.')) + ".png";
     const std::string sibling = folderOf(sheet) + textureName;
     if (files->isFileExist(sibling)) textureName = sibling;
@@ -118,13 +118,13 @@ void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& nam
 SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) {
     if (auto it = frames_.find(name); it != frames_.end()) return it->second.get();
     if (auto it = placeholders_.find(name); it != placeholders_.end()) return it->second.get();
-    const std::string sheet = MediaCatalog::instance().frame(name).sheet;
+    const std::string sheet = MediaCatalog::getInstance().frame(name).sheet;
     if (!sheet.empty() && !sheets_.contains(sheet)) {
         addSpriteFramesWithFile(sheet);
         if (auto it = frames_.find(name); it != frames_.end()) return it->second.get();
     }
-    SpriteFrame* frame =
-        SpriteFrame::create(Placeholder::draw(MediaCatalog::instance().frame(name), name), Rect());
+    SpriteFrame* frame = SpriteFrame::create(
+        Placeholder::draw(MediaCatalog::getInstance().frame(name), name), Rect());
     placeholders_[name] = frame;
     return frame;
 }

@@ -14,8 +14,8 @@
 #include <set>
 #include <string>
 
-#include "engine/Ref.h"
-#include "engine/SpriteFrame.h"
+#include "engine/base/Ref.h"
+#include "engine/ui/SpriteFrame.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
-#include "engine/TextField.h"
+#include "engine/input/TextField.h"
 
-#include "engine/SoftKeyboard.h"
+#include "engine/input/SoftKeyboard.h"
 
 namespace engine {
 
@@ -17,7 +17,7 @@ TextField* TextField::create(const std::string& placeholder, const std::string& 
 }
 
 TextField::~TextField() {
-    SoftKeyboard::instance().forget(this);
+    SoftKeyboard::getInstance().forget(this);
 }
 
 void TextField::refresh() {
@@ -46,15 +46,15 @@ void TextField::setTextColor(const Color4B& color) {
 }
 
 bool TextField::attachWithIME() {
-    return SoftKeyboard::instance().attach(this);
+    return SoftKeyboard::getInstance().attach(this);
 }
 
 bool TextField::detachWithIME() {
-    return SoftKeyboard::instance().detach(this);
+    return SoftKeyboard::getInstance().detach(this);
 }
 
 bool TextField::isAttachedWithIME() const {
-    return SoftKeyboard::instance().getAttached() == this;
+    return SoftKeyboard::getInstance().getAttached() == this;
 }
 
 bool TextField::canAttachWithIME() {
@@ -85,7 +85,7 @@ void TextField::deleteBackward() {
 
 void TextField::onExit() {
     // A field leaving the screen cannot be typed into.
-    SoftKeyboard::instance().forget(this);
+    SoftKeyboard::getInstance().forget(this);
     Node::onExit();
 }
 

@@ -8,10 +8,10 @@
 
 #include <string>
 
-#include "engine/ImeDelegate.h"
-#include "engine/InputText.h"
-#include "engine/Label.h"
-#include "engine/TextFieldDelegate.h"
+#include "engine/input/ImeDelegate.h"
+#include "engine/input/InputText.h"
+#include "engine/input/TextFieldDelegate.h"
+#include "engine/ui/Label.h"
 
 namespace engine {
 

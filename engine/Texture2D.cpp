@@ -1,11 +1,11 @@
-#include "engine/Texture2D.h"
+#include "engine/ui/Texture2D.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include <atomic>
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 namespace engine {
 

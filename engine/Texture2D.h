@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/Ref.h"
-#include "engine/Types.h"
+#include "engine/base/Ref.h"
+#include "engine/base/Types.h"
 
 struct SDL_Surface;
 

@@ -1,15 +1,15 @@
-#include "engine/TextureCache.h"
+#include "engine/ui/TextureCache.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include <memory>
 
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
-#include "engine/MainThreadQueue.h"
-#include "engine/MediaCatalog.h"
-#include "engine/Placeholder.h"
+#include "engine/base/Log.h"
+#include "engine/base/MainThreadQueue.h"
+#include "engine/storage/FileUtils.h"
+#include "engine/ui/MediaCatalog.h"
+#include "engine/ui/Placeholder.h"
 
 namespace engine {
 
@@ -66,7 +66,7 @@ TextureCache::~TextureCache() {
 Texture2D* TextureCache::finishLoad(const std::string& name, Texture2D* decoded) {
     if (auto it = textures_.find(name); it != textures_.end()) return it->second.get();
     Texture2D* texture = decoded;
-    if (!texture) texture = Placeholder::draw(MediaCatalog::instance().picture(name), name);
+    if (!texture) texture = Placeholder::draw(MediaCatalog::getInstance().picture(name), name);
     if (texture) textures_[name] = texture;
     return texture;
 }

@@ -21,8 +21,8 @@
 #include <string>
 #include <thread>
 
-#include "engine/Ref.h"
-#include "engine/Texture2D.h"
+#include "engine/base/Ref.h"
+#include "engine/ui/Texture2D.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/Url.h"
+#include "engine/net/Url.h"
 
 #include <algorithm>
 

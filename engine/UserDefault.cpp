@@ -1,9 +1,9 @@
-#include "engine/UserDefault.h"
+#include "engine/storage/UserDefault.h"
 
 #include <sqlite3.h>
 
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
+#include "engine/storage/FileUtils.h"
 
 namespace engine {
 

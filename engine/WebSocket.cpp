@@ -1,9 +1,9 @@
-#include "engine/WebSocket.h"
+#include "engine/net/WebSocket.h"
 
-#include "engine/Log.h"
-#include "engine/NetSession.h"
-#include "engine/NetworkOptions.h"
-#include "engine/NetworkThread.h"
+#include "engine/base/Log.h"
+#include "engine/net/NetSession.h"
+#include "engine/net/NetworkOptions.h"
+#include "engine/net/NetworkThread.h"
 
 #include <boost/beast/core/buffers_to_string.hpp>
 #include <boost/beast/core/error.hpp>

@@ -1,8 +1,8 @@
-#include "engine/WebView.h"
+#include "engine/ui/WebView.h"
 
 #include <memory>
 
-#include "engine/MainThreadQueue.h"
+#include "engine/base/MainThreadQueue.h"
 
 namespace engine {
 

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/Node.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #include "frontend/HomeScene.h"
 
 #include "core/LayerScene.h"
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 
 engine::Scene* HomeScene::createScene() {
     auto* layer = new HomeScene();

@@ -1,6 +1,6 @@
 #include "frontend/SplashScene.h"
 
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 
 namespace {
 const engine::Color4B kSplashColor(255, 255, 255, 255);

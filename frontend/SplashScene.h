@@ -4,7 +4,7 @@
 // Thread rules: main thread only.
 #pragma once
 
-#include "engine/LayerColor.h"
+#include "engine/scene/LayerColor.h"
 
 namespace engine {
 class Scene;

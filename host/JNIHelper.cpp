@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "engine/MainThreadQueue.h"
+#include "engine/base/MainThreadQueue.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "match/DialogParts.h"
 
 #include "core/VLabel.h"
-#include "engine/NineSliceSprite.h"
-#include "engine/SkeletonNode.h"
-#include "engine/Sprite.h"
+#include "engine/ui/NineSliceSprite.h"
+#include "engine/ui/SkeletonNode.h"
+#include "engine/ui/Sprite.h"
 
 namespace dialogparts {
 

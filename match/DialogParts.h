@@ -10,7 +10,7 @@
 #include <string>
 
 #include "core/ButtonList.h"
-#include "engine/Types.h"
+#include "engine/base/Types.h"
 
 namespace engine {
 class Node;

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/VLabel.h"
-#include "engine/Label.h"
-#include "engine/Utf8.h"
+#include "engine/base/Utf8.h"
+#include "engine/ui/Label.h"
 
 namespace {
 

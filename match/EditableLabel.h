@@ -15,8 +15,8 @@
 
 #include <string>
 
-#include "engine/Sprite.h"
-#include "engine/Types.h"
+#include "engine/base/Types.h"
+#include "engine/ui/Sprite.h"
 
 namespace engine {
 class Label;

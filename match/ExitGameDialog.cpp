@@ -4,8 +4,8 @@
 #include "core/GameKeys.h"
 #include "core/VGame.h"
 #include "core/VLabel.h"
-#include "engine/NineSliceSprite.h"
-#include "engine/UserDefault.h"
+#include "engine/storage/UserDefault.h"
+#include "engine/ui/NineSliceSprite.h"
 #include "match/DialogParts.h"
 
 namespace {

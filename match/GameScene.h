@@ -25,8 +25,8 @@
 #include <vector>
 
 #include "core/VLayer.h"
-#include "engine/Ref.h"
-#include "engine/Value.h"
+#include "engine/base/Ref.h"
+#include "engine/base/Value.h"
 #include "match/MatchParameterMap.h"
 
 namespace engine {

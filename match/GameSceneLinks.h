@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/Value.h"
+#include "engine/base/Value.h"
 
 namespace engine {
 class Scene;

@@ -8,10 +8,10 @@
 #include "core/GameKeys.h"
 #include "core/VGame.h"
 #include "core/VLabel.h"
-#include "engine/NineSliceSprite.h"
-#include "engine/Sprite.h"
-#include "engine/UserDefault.h"
-#include "engine/Value.h"
+#include "engine/base/Value.h"
+#include "engine/storage/UserDefault.h"
+#include "engine/ui/NineSliceSprite.h"
+#include "engine/ui/Sprite.h"
 
 namespace {
 

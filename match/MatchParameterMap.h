@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Value.h"
+#include "engine/base/Value.h"
 
 class MatchParameterMap {
 public:

@@ -3,8 +3,8 @@
 #include "core/EventNames.h"
 #include "core/GameKeys.h"
 #include "core/VGame.h"
-#include "engine/NineSliceSprite.h"
-#include "engine/UserDefault.h"
+#include "engine/storage/UserDefault.h"
+#include "engine/ui/NineSliceSprite.h"
 #include "match/DialogParts.h"
 
 namespace {

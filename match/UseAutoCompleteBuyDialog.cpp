@@ -3,8 +3,8 @@
 #include "bridge/PlatformBridge.h"
 #include "core/EventNames.h"
 #include "core/VGame.h"
-#include "engine/NineSliceSprite.h"
-#include "engine/Sprite.h"
+#include "engine/ui/NineSliceSprite.h"
+#include "engine/ui/Sprite.h"
 #include "match/HintsEarnedDialog.h"
 
 namespace {

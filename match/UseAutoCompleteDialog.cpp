@@ -5,7 +5,7 @@
 #include "core/EventNames.h"
 #include "core/VGame.h"
 #include "core/VLabel.h"
-#include "engine/NineSliceSprite.h"
+#include "engine/ui/NineSliceSprite.h"
 #include "match/HintsEarnedDialog.h"
 #include "match/WordHelper.h"
 

@@ -7,12 +7,12 @@
 #include "core/MatchKeys.h"
 #include "core/SettingKeys.h"
 #include "core/VGame.h"
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
-#include "engine/MainThreadQueue.h"
-#include "engine/Settings.h"
-#include "engine/Url.h"
-#include "engine/UserDefault.h"
+#include "engine/base/Log.h"
+#include "engine/base/MainThreadQueue.h"
+#include "engine/net/Url.h"
+#include "engine/storage/FileUtils.h"
+#include "engine/storage/Settings.h"
+#include "engine/storage/UserDefault.h"
 #include "rapidjson/document.h"
 #include "rapidjson/stringbuffer.h"
 #include "rapidjson/writer.h"
@@ -109,7 +109,7 @@ bool MultiplayerEngine::connect() {
     if (!socket_->init(*this, kScheme + host)) {
         // An unusable host setting fails the way an unreachable server does, on a later turn of
         // the main loop, so the caller sees the same order of events either way.
-        engine::MainThreadQueue::instance().post([connection = connection_] {
+        engine::MainThreadQueue::getInstance().post([connection = connection_] {
             MultiplayerEngine* self = s_MultiplayerEngine;
             if (self && self->connection_ == connection && self->connected_)
                 self->fail(engine::WebSocket::CONNECTION_FAILED);

@@ -32,8 +32,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/Value.h"
-#include "engine/WebSocket.h"
+#include "engine/base/Value.h"
+#include "engine/net/WebSocket.h"
 #include "rapidjson/fwd.h"
 
 class MultiplayerEngine : public engine::WebSocket::Delegate {

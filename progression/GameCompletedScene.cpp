@@ -5,9 +5,9 @@
 #include "core/GameKeys.h"
 #include "core/LayerScene.h"
 #include "core/VLabel.h"
-#include "engine/LayerColor.h"
-#include "engine/Scene.h"
-#include "engine/UserDefault.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Scene.h"
+#include "engine/storage/UserDefault.h"
 #include "match/MatchParameterMap.h"
 #include "match/WordHelper.h"
 

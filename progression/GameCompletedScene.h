@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "core/VLayer.h"
-#include "engine/Value.h"
+#include "engine/base/Value.h"
 
 namespace engine {
 class Scene;

@@ -2,7 +2,7 @@
 
 #include "core/LayerScene.h"
 #include "core/VLabel.h"
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 
 namespace {
 

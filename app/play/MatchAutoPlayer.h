@@ -15,8 +15,8 @@
 #include <deque>
 #include <string>
 
-#include "engine/Types.h"
-#include "engine/Value.h"
+#include "engine/base/Types.h"
+#include "engine/base/Value.h"
 
 class GameScene;
 class VKeyboard;

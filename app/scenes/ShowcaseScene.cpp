@@ -1,16 +1,16 @@
 #include "app/scenes/ShowcaseScene.h"
 
-#include "engine/ClippingNode.h"
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/EventListener.h"
-#include "engine/Label.h"
-#include "engine/LayerColor.h"
-#include "engine/Log.h"
-#include "engine/NineSliceSprite.h"
-#include "engine/ProgressBar.h"
-#include "engine/RenderTexture.h"
-#include "engine/Sprite.h"
+#include "engine/base/Log.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/EventListener.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/ui/ClippingNode.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/NineSliceSprite.h"
+#include "engine/ui/ProgressBar.h"
+#include "engine/ui/Sprite.h"
 
 namespace scenes {
 

@@ -7,7 +7,7 @@
 // Thread rules: main thread only.
 #pragma once
 
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 
 namespace scenes {
 

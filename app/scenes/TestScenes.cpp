@@ -1,7 +1,7 @@
 #include "app/scenes/TestScenes.h"
 
 #include "app/scenes/ShowcaseScene.h"
-#include "engine/FileUtils.h"
+#include "engine/storage/FileUtils.h"
 
 namespace scenes {
 

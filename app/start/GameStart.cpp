@@ -5,12 +5,12 @@
 #include "bridge/PlatformBridge.h"
 #include "core/AppDelegate.h"
 #include "core/GameLinks.h"
-#include "engine/Application.h"
-#include "engine/Clock.h"
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
-#include "engine/Random.h"
-#include "engine/Settings.h"
+#include "engine/base/Application.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/storage/FileUtils.h"
+#include "engine/storage/Settings.h"
 #include "frontend/HomeScene.h"
 #include "frontend/SplashScene.h"
 #include "host/JNIHelper.h"
@@ -101,7 +101,7 @@ AppDelegate* GameStart::startEntry() {
     // Every process draws its own words and start letters; tests seed the generator themselves.
     engine::seedRandom(static_cast<std::uint32_t>(engine::Clock::nowMilliseconds()));
     auto delegate = std::make_unique<AppDelegate>();
-    engine::Application::instance().setDelegate(delegate.get());
+    engine::Application::getInstance().setDelegate(delegate.get());
     s_delegate = std::move(delegate);
     return s_delegate.get();
 }
@@ -111,7 +111,7 @@ AppDelegate* GameStart::getDelegate() {
 }
 
 void GameStart::shutdown() {
-    auto& application = engine::Application::instance();
+    auto& application = engine::Application::getInstance();
     if (application.getDelegate() == s_delegate.get()) application.setDelegate(nullptr);
     s_delegate.reset();
 }

@@ -1,6 +1,6 @@
-#include "engine/render/Backend.h"
+#include "engine/scene/Backend.h"
 
-#include "engine/Node.h"
+#include "engine/scene/Node.h"
 
 namespace engine::render {
 

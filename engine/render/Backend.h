@@ -13,8 +13,8 @@
 
 #include <cstddef>
 
-#include "engine/BlendFunc.h"
-#include "engine/Types.h"
+#include "engine/base/Types.h"
+#include "engine/scene/BlendFunc.h"
 
 namespace engine {
 

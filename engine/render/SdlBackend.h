@@ -17,8 +17,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/Types.h"
-#include "engine/render/Backend.h"
+#include "engine/base/Types.h"
+#include "engine/scene/Backend.h"
 
 struct SDL_Renderer;
 struct SDL_Vertex;

@@ -2,11 +2,11 @@
 
 #include <SDL.h>
 
-#include "engine/Application.h"
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/SoftKeyboard.h"
+#include "engine/base/Application.h"
+#include "engine/input/SoftKeyboard.h"
 #include "engine/render/SdlBackend.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
 
 namespace engine::render {
 
@@ -52,7 +52,7 @@ void SdlInput::handleEvent(const SDL_Event& event) {
                 dispatcher()->dispatchKeyReleased(KeyCode::KEY_BACK);
             break;
         case SDL_TEXTINPUT:
-            SoftKeyboard::instance().insertText(event.text.text);
+            SoftKeyboard::getInstance().insertText(event.text.text);
             break;
         case SDL_WINDOWEVENT:
             handleWindowEvent(event);
@@ -68,7 +68,7 @@ Vec2 SdlInput::designPoint(int x, int y) const {
 
 void SdlInput::handleKeyDown(const SDL_Event& event) {
     const SDL_Keycode key = event.key.keysym.sym;
-    SoftKeyboard& keyboard = SoftKeyboard::instance();
+    SoftKeyboard& keyboard = SoftKeyboard::getInstance();
     if (key == SDLK_ESCAPE) {
         if (!event.key.repeat) dispatcher()->dispatchKeyPressed(KeyCode::KEY_BACK);
     } else if (keyboard.isShown() && key == SDLK_BACKSPACE) {
@@ -84,9 +84,9 @@ void SdlInput::handleWindowEvent(const SDL_Event& event) {
             mouseDown_ = false;
             dispatcher()->dispatchTouchCancelled(kMouseTouchId, mousePoint_);
         }
-        Application::instance().enterBackground();
+        Application::getInstance().enterBackground();
     } else if (event.window.event == SDL_WINDOWEVENT_RESTORED) {
-        Application::instance().enterForeground();
+        Application::getInstance().enterForeground();
     }
 }
 

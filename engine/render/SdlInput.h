@@ -10,7 +10,7 @@
 // Thread rules: main thread only.
 #pragma once
 
-#include "engine/Types.h"
+#include "engine/base/Types.h"
 
 union SDL_Event;
 

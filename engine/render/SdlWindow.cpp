@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "engine/SoftKeyboard.h"
+#include "engine/input/SoftKeyboard.h"
 
 namespace engine::render {
 
@@ -22,14 +22,14 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, 
     auto backend = SdlBackend::createWindow(title, width, height, designSize);
     if (!backend) return nullptr;
     // SDL starts text input with the video; it follows the soft keyboard from here on.
-    SoftKeyboard& keyboard = SoftKeyboard::instance();
+    SoftKeyboard& keyboard = SoftKeyboard::getInstance();
     followKeyboard(keyboard.isShown());
     keyboard.setVisibilityObserver(followKeyboard);
     return std::unique_ptr<SdlWindow>(new SdlWindow(std::move(backend)));
 }
 
 SdlWindow::~SdlWindow() {
-    SoftKeyboard::instance().setVisibilityObserver(nullptr);
+    SoftKeyboard::getInstance().setVisibilityObserver(nullptr);
 }
 
 bool SdlWindow::pollEvents() {

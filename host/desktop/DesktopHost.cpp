@@ -10,8 +10,8 @@
 #include <system_error>
 #include <utility>
 
-#include "engine/Clock.h"
-#include "engine/FileUtils.h"
+#include "engine/base/Clock.h"
+#include "engine/storage/FileUtils.h"
 #include "host/JNIHelper.h"
 #include "rapidjson/document.h"
 #include "rapidjson/prettywriter.h"

@@ -23,7 +23,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/Downloader.h"
+#include "engine/net/Downloader.h"
 #include "host/TextCallHost.h"
 
 class DesktopHost : public TextCallHost {

@@ -2,7 +2,7 @@
 
 #include "app/start/GameStart.h"
 #include "core/AppDelegate.h"
-#include "engine/Application.h"
+#include "engine/base/Application.h"
 #include "tests/harness/Harness.h"
 
 namespace {
@@ -11,7 +11,7 @@ namespace {
 // does not register there would never hear that the game went to the background.
 TEST(GameStart, EachNewDelegateIsTheOneTheApplicationReportsTo) {
     engine::testing::Harness harness;
-    auto& application = engine::Application::instance();
+    auto& application = engine::Application::getInstance();
 
     AppDelegate* first = GameStart::startEntry();
     EXPECT_EQ(application.getDelegate(), first);

@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "app/scenes/TestScenes.h"
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
 #include "engine/render/SdlBackend.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
 
 namespace apptest {
 

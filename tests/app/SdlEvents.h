@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/ApplicationDelegate.h"
-#include "engine/ImeDelegate.h"
-#include "engine/SoftKeyboard.h"
+#include "engine/base/ApplicationDelegate.h"
+#include "engine/input/ImeDelegate.h"
+#include "engine/input/SoftKeyboard.h"
 
 namespace apptest {
 
@@ -64,7 +64,7 @@ inline SDL_Event mouse(Uint32 type, int x, int y) {
 class RecordingInput : public engine::ImeDelegate {
 public:
     explicit RecordingInput(Log& log) : log_(log) {}
-    ~RecordingInput() override { engine::SoftKeyboard::instance().forget(this); }
+    ~RecordingInput() override { engine::SoftKeyboard::getInstance().forget(this); }
     void insertText(const std::string& text) override { log_.push_back("typed " + text); }
     void deleteBackward() override { log_.push_back("delete"); }
 

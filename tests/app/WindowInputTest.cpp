@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "SdlEvents.h"
-#include "engine/Application.h"
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/EventListener.h"
+#include "engine/base/Application.h"
 #include "engine/render/SdlBackend.h"
 #include "engine/render/SdlInput.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/EventListener.h"
 #include "tests/harness/Harness.h"
 
 namespace {
@@ -40,8 +40,8 @@ std::string touchText(const char* what, const engine::Touch* touch) {
 class WindowInput : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Application::instance().setDelegate(&lifecycle_);
-        engine::Application::instance().launch();
+        engine::Application::getInstance().setDelegate(&lifecycle_);
+        engine::Application::getInstance().launch();
         auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
         auto* keys = engine::EventListenerKeyboard::create();
         keys->onKeyPressed = [this](engine::KeyCode key, engine::Event*) {
@@ -64,7 +64,7 @@ protected:
         };
         dispatcher->addEventListenerWithFixedPriority(touches, 1);
     }
-    void TearDown() override { engine::Application::instance().reset(); }
+    void TearDown() override { engine::Application::getInstance().reset(); }
 
     engine::testing::Harness harness_;
     Log log_;
@@ -127,9 +127,9 @@ TEST_F(WindowInput, EventsBecomeTheEnginesInput) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.keyboardShown) {
-            ASSERT_TRUE(engine::SoftKeyboard::instance().attach(&input_));
+            ASSERT_TRUE(engine::SoftKeyboard::getInstance().attach(&input_));
         } else {
-            engine::SoftKeyboard::instance().forget(&input_);
+            engine::SoftKeyboard::getInstance().forget(&input_);
         }
         log_.clear();
         for (const SDL_Event& event : c.events) windowInput_.handleEvent(event);

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "SdlEvents.h"
-#include "engine/Application.h"
+#include "engine/base/Application.h"
 #include "engine/render/SdlWindow.h"
 #include "tests/engine/TempFolder.h"
 #include "tests/harness/Harness.h"
@@ -33,12 +33,12 @@ TEST(WindowOnADisplay, TextInputFollowsTheKeyboardAndQueuedEventsArrive) {
     if (!window) GTEST_SKIP() << "no window can be opened on this display";
     Log log;
     apptest::RecordingLifecycle lifecycle(log);
-    engine::Application::instance().setDelegate(&lifecycle);
-    engine::Application::instance().launch();
+    engine::Application::getInstance().setDelegate(&lifecycle);
+    engine::Application::getInstance().launch();
     apptest::RecordingInput input(log);
     EXPECT_FALSE(SDL_IsTextInputActive());
 
-    ASSERT_TRUE(engine::SoftKeyboard::instance().attach(&input));
+    ASSERT_TRUE(engine::SoftKeyboard::getInstance().attach(&input));
     EXPECT_TRUE(SDL_IsTextInputActive());
     push(apptest::typed("ok"));
     push(apptest::keyDown(SDLK_BACKSPACE));
@@ -47,14 +47,14 @@ TEST(WindowOnADisplay, TextInputFollowsTheKeyboardAndQueuedEventsArrive) {
     EXPECT_TRUE(window->pollEvents());
     EXPECT_EQ(log, (Log{"typed ok", "delete", "background", "foreground"}));
 
-    ASSERT_TRUE(engine::SoftKeyboard::instance().detach(&input));
+    ASSERT_TRUE(engine::SoftKeyboard::getInstance().detach(&input));
     EXPECT_FALSE(SDL_IsTextInputActive());
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     push(quit);
     EXPECT_FALSE(window->pollEvents());
     EXPECT_TRUE(window->isClosed());
-    engine::Application::instance().reset();
+    engine::Application::getInstance().reset();
 }
 
 TEST(WindowOnADisplay, RunsUnderAVirtualXServer) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Types.h"
+#include "engine/base/Types.h"
 #include "rapidjson/document.h"
 #include "tests/assets/RuleData.h"
 

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Utf8.h"
+#include "engine/base/Utf8.h"
 
 namespace ruledata {
 

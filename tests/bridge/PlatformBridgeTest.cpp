@@ -6,7 +6,7 @@
 
 #include "bridge/PlatformBridge.h"
 #include "core/GameKeys.h"
-#include "engine/Scheduler.h"
+#include "engine/scene/Scheduler.h"
 #include "host/JNIHelper.h"
 #include "host/RecordingHost.h"
 #include "rapidjson/document.h"

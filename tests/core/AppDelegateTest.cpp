@@ -6,9 +6,9 @@
 #include "core/AppDelegate.h"
 #include "core/EventNames.h"
 #include "core/GameKeys.h"
-#include "engine/Application.h"
-#include "engine/EventDispatcher.h"
-#include "engine/Scene.h"
+#include "engine/base/Application.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/Scene.h"
 #include "tests/core/GameFixture.h"
 
 namespace {
@@ -31,7 +31,7 @@ protected:
     }
 
     void TearDown() override {
-        engine::Application::instance().reset();
+        engine::Application::getInstance().reset();
         GameFixture::TearDown();
     }
 
@@ -75,7 +75,7 @@ TEST_F(Lifecycle, SmallSquareFrame) {
 
 TEST_F(Lifecycle, BackgroundAndForegroundInOrder) {
     // The platform's reports reach the delegate through the engine's application.
-    auto& application = engine::Application::instance();
+    auto& application = engine::Application::getInstance();
     application.setDelegate(&app_);
     engine::Director::getInstance()->setFrameSize(1080, 1920);
     ASSERT_TRUE(application.launch());

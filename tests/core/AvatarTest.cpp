@@ -12,11 +12,11 @@
 #include "core/SoundPlayer.h"
 #include "core/VGame.h"
 #include "core/VLabel.h"
-#include "engine/Layer.h"
-#include "engine/RenderTexture.h"
-#include "engine/SkeletonNode.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/Texture2D.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/scene/Layer.h"
+#include "engine/ui/SkeletonNode.h"
+#include "engine/ui/SpriteFrameCache.h"
+#include "engine/ui/Texture2D.h"
 #include "tests/core/WidgetFixture.h"
 
 namespace {

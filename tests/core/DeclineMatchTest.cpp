@@ -8,9 +8,9 @@
 #include "core/GameKeys.h"
 #include "core/SettingKeys.h"
 #include "core/VGame.h"
-#include "engine/NetworkThread.h"
-#include "engine/Settings.h"
-#include "engine/UserDefault.h"
+#include "engine/net/NetworkThread.h"
+#include "engine/storage/Settings.h"
+#include "engine/storage/UserDefault.h"
 #include "tests/engine/LoopbackServer.h"
 #include "tests/harness/Harness.h"
 

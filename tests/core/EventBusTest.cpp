@@ -7,8 +7,8 @@
 #include "core/EventNames.h"
 #include "core/VDialog.h"
 #include "core/VLayer.h"
-#include "engine/LayerColor.h"
-#include "engine/Scene.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Scene.h"
 #include "tests/core/GameFixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "core/ImageMasker.h"
-#include "engine/Texture2D.h"
+#include "engine/ui/Texture2D.h"
 #include "tests/core/WidgetFixture.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "core/GameKeys.h"
 #include "core/GameLinks.h"
 #include "core/VGame.h"
-#include "engine/UserDefault.h"
+#include "engine/storage/UserDefault.h"
 #include "tests/harness/Harness.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "core/GameKeys.h"
 #include "core/VGame.h"
-#include "engine/UserDefault.h"
+#include "engine/storage/UserDefault.h"
 #include "rapidjson/document.h"
 #include "tests/core/GameFixture.h"
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "core/EventNames.h"
-#include "engine/EventDispatcher.h"
-#include "engine/EventListener.h"
-#include "engine/NineSliceSprite.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/EventListener.h"
+#include "engine/ui/NineSliceSprite.h"
 #include "tests/core/ScreenFixture.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "core/GameKeys.h"
-#include "engine/Plist.h"
+#include "engine/storage/Plist.h"
 #include "tests/core/GameFixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/VLabel.h"
-#include "engine/FontCache.h"
+#include "engine/ui/FontCache.h"
 #include "tests/core/WidgetFixture.h"
 
 namespace {
@@ -15,7 +15,7 @@ TEST_F(VLabelTest, EachWeightHasItsOwnRealFace) {
 
     EXPECT_EQ(regular->getFontFile(), VLabel::kRegularFont);
     EXPECT_EQ(bold->getFontFile(), VLabel::kBoldFont);
-    auto& fonts = engine::FontCache::instance();
+    auto& fonts = engine::FontCache::getInstance();
     EXPECT_NE(fonts.resolve(VLabel::kRegularFont), fonts.resolve(VLabel::kBoldFont));
     EXPECT_GT(regular->getContentSize().width, 0);
     EXPECT_NE(regular->getContentSize().width, bold->getContentSize().width);

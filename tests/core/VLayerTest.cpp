@@ -6,8 +6,8 @@
 
 #include "core/EventNames.h"
 #include "core/VMessagePopup.h"
-#include "engine/EventDispatcher.h"
-#include "engine/EventListener.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/EventListener.h"
 #include "tests/core/ScreenFixture.h"
 
 namespace {

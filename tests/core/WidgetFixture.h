@@ -11,13 +11,13 @@
 
 #include "core/GameLinks.h"
 #include "core/VGame.h"
-#include "engine/Director.h"
-#include "engine/FontCache.h"
-#include "engine/LayerColor.h"
-#include "engine/RenderTexture.h"
-#include "engine/Scene.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/TextureCache.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/FontCache.h"
+#include "engine/ui/SpriteFrameCache.h"
+#include "engine/ui/TextureCache.h"
 #include "tests/harness/Harness.h"
 
 namespace gametest {

@@ -1,12 +1,12 @@
-#include "engine/Director.h"
+#include "engine/scene/Director.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "engine/EventDispatcher.h"
-#include "engine/MainThreadQueue.h"
-#include "engine/Scene.h"
+#include "engine/base/MainThreadQueue.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/Scene.h"
 #include "tests/engine/Probe.h"
 
 namespace {
@@ -202,7 +202,7 @@ TEST_F(DirectorTest, DestroyInstanceTearsDownTheScenesAndReopensTheQueue) {
     EXPECT_TRUE(bDestroyed);
     int posted = 0;
     engine::performInMainThread([&] { ++posted; });
-    EXPECT_EQ(engine::MainThreadQueue::instance().drain(), 1u);
+    EXPECT_EQ(engine::MainThreadQueue::getInstance().drain(), 1u);
     EXPECT_FALSE(director()->isEnded());
     EXPECT_EQ(director()->getRunningScene(), nullptr);
 }

@@ -1,4 +1,4 @@
-#include "engine/Downloader.h"
+#include "engine/net/Downloader.h"
 
 #include "LoopbackServer.h"
 #include "ScratchFolderTest.h"

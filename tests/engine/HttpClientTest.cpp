@@ -1,6 +1,6 @@
-#include "engine/HttpClient.h"
-#include "engine/NetworkOptions.h"
-#include "engine/Settings.h"
+#include "engine/net/HttpClient.h"
+#include "engine/net/NetworkOptions.h"
+#include "engine/storage/Settings.h"
 
 #include "LoopbackServer.h"
 #include "ScratchFolderTest.h"

@@ -3,23 +3,23 @@
 #include <string>
 #include <vector>
 
-#include "engine/Animate.h"
-#include "engine/Application.h"
-#include "engine/ApplicationDelegate.h"
-#include "engine/Device.h"
-#include "engine/Director.h"
-#include "engine/EditBox.h"
-#include "engine/EventDispatcher.h"
-#include "engine/EventListener.h"
-#include "engine/RecordingDeviceServices.h"
-#include "engine/Scene.h"
-#include "engine/ScrollView.h"
-#include "engine/SkeletonNode.h"
-#include "engine/SoftKeyboard.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/TextField.h"
-#include "engine/TextureCache.h"
-#include "engine/WebView.h"
+#include "engine/base/Application.h"
+#include "engine/base/ApplicationDelegate.h"
+#include "engine/input/EditBox.h"
+#include "engine/input/SoftKeyboard.h"
+#include "engine/input/TextField.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/RecordingDeviceServices.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/EventListener.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Animate.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/SkeletonNode.h"
+#include "engine/ui/SpriteFrameCache.h"
+#include "engine/ui/TextureCache.h"
+#include "engine/ui/WebView.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ TEST_F(InteractiveNodesTest, TextFieldDelegateMayRefuseAndMaxLengthHolds) {
     Gatekeeper gate;
     field->setDelegate(&gate);
     field->setMaxLength(5);
-    SoftKeyboard& keyboard = SoftKeyboard::instance();
+    SoftKeyboard& keyboard = SoftKeyboard::getInstance();
 
     gate.refuseAttach = true;
     EXPECT_FALSE(field->attachWithIME());
@@ -228,7 +228,7 @@ struct Lifecycle : ApplicationDelegate {
 
 TEST_F(InteractiveNodesTest, LifecycleEventsReachTheDelegateOnceEach) {
     Lifecycle delegate;
-    Application& app = Application::instance();
+    Application& app = Application::getInstance();
     app.reset();
     app.setDelegate(&delegate);
     app.enterBackground();  // not launched yet
@@ -268,9 +268,9 @@ TEST_F(InteractiveNodesTest, EditBoxOpensOnATapAndEndsOnReturn) {
     events->dispatchTouchBegan(0, engine::Vec2(400, 640));
     events->dispatchTouchEnded(0, engine::Vec2(400, 640));
     ASSERT_TRUE(box->isEditing());
-    engine::SoftKeyboard::instance().insertText("ab7");
-    engine::SoftKeyboard::instance().deleteBackward();
-    engine::SoftKeyboard::instance().insertText("\n");
+    engine::SoftKeyboard::getInstance().insertText("ab7");
+    engine::SoftKeyboard::getInstance().deleteBackward();
+    engine::SoftKeyboard::getInstance().insertText("\n");
     EXPECT_FALSE(box->isEditing());
     EXPECT_EQ(box->getText(), "a");
     EXPECT_EQ(watcher.heard,

@@ -1,8 +1,8 @@
-#include "engine/LayerColor.h"
+#include "engine/scene/LayerColor.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/Director.h"
+#include "engine/scene/Director.h"
 #include "tests/engine/Probe.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "LoopbackServer.h"
 
-#include "engine/MainThreadQueue.h"
-#include "engine/NetworkThread.h"
+#include "engine/base/MainThreadQueue.h"
+#include "engine/net/NetworkThread.h"
 
 #include <boost/asio/read.hpp>
 #include <boost/system/system_error.hpp>
@@ -86,7 +86,7 @@ bool waitUntil(const std::function<bool()>& done) {
 
 bool drainUntil(const std::function<bool()>& done) {
     return waitUntil([&] {
-        engine::MainThreadQueue::instance().drain();
+        engine::MainThreadQueue::getInstance().drain();
         return done();
     });
 }

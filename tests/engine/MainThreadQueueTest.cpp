@@ -1,4 +1,4 @@
-#include "engine/MainThreadQueue.h"
+#include "engine/base/MainThreadQueue.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@ namespace {
 using engine::MainThreadQueue;
 
 TEST(MainThreadQueue, RunsInArrivalOrderAndDefersPostsMadeDuringADrain) {
-    MainThreadQueue& queue = MainThreadQueue::instance();
+    MainThreadQueue& queue = MainThreadQueue::getInstance();
     queue.clear();
     std::vector<int> ran;
     queue.post([&] { ran.push_back(1); });
@@ -26,7 +26,7 @@ TEST(MainThreadQueue, RunsInArrivalOrderAndDefersPostsMadeDuringADrain) {
 }
 
 TEST(MainThreadQueue, PostsFromManyThreadsAllArriveAndNothingRunsAfterClose) {
-    MainThreadQueue& queue = MainThreadQueue::instance();
+    MainThreadQueue& queue = MainThreadQueue::getInstance();
     queue.clear();
     int count = 0;
     std::vector<std::thread> threads;

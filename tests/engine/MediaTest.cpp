@@ -7,14 +7,14 @@
 #include <thread>
 
 #include "TempFolder.h"
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/FontCache.h"
-#include "engine/Label.h"
-#include "engine/MainThreadQueue.h"
-#include "engine/MediaCatalog.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/TextureCache.h"
+#include "engine/base/MainThreadQueue.h"
+#include "engine/scene/Director.h"
+#include "engine/storage/FileUtils.h"
+#include "engine/ui/FontCache.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/MediaCatalog.h"
+#include "engine/ui/SpriteFrameCache.h"
+#include "engine/ui/TextureCache.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ class MediaTest : public ::testing::Test {
 protected:
     void TearDown() override {
         // Nothing here ticks a frame, so the objects made by create() wait in the pool.
-        AutoreleasePool::instance().drain();
+        AutoreleasePool::getInstance().drain();
         TextureCache::destroyInstance();
         SpriteFrameCache::destroyInstance();
         Director::destroyInstance();
@@ -40,7 +40,7 @@ TEST_F(MediaTest, WiderTextMeasuresWiderWithTheRealFont) {
     EXPECT_GT(longer->getContentSize().width, shorter->getContentSize().width);
     EXPECT_GT(Label::createWithTTF("WWW", kRegular, 40)->getContentSize().width,
               Label::createWithTTF("iii", kRegular, 40)->getContentSize().width);
-    EXPECT_NE(FontCache::instance().resolve(kRegular), FontCache::instance().resolve(kBold));
+    EXPECT_NE(FontCache::getInstance().resolve(kRegular), FontCache::getInstance().resolve(kBold));
     EXPECT_GT(shorter->getContentSize().height, 30);
     EXPECT_GT(Label::createWithTTF("word", kRegular, 80)->getContentSize().width,
               1.8f * shorter->getContentSize().width);
@@ -116,7 +116,7 @@ TEST_F(MediaTest, LetterColoursSurviveATextChangeAndTintTheirPixels) {
 }
 
 TEST_F(MediaTest, MissingPicturesGetTheirCatalogueSizeOrTheDefault) {
-    MediaCatalog::instance().loadJson(R"({
+    MediaCatalog::getInstance().loadJson(R"({
       "default": {"size": [64, 32], "shape": "rect", "color": "#ff00ffff"},
       "pictures": {"badge.png": {"size": [120, 40], "shape": "circle", "color": "#00ff00ff"}},
       "frames": {"star.png": {"size": [30, 30], "shape": "rect", "color": "#0000ffff", "sheet": "pack.plist"}},
@@ -131,7 +131,7 @@ TEST_F(MediaTest, MissingPicturesGetTheirCatalogueSizeOrTheDefault) {
     EXPECT_EQ(cache->addImage("badge.png"), badge);
     SpriteFrame* star = SpriteFrameCache::getInstance()->getSpriteFrameByName("star.png");
     EXPECT_EQ(star->getOriginalSize(), Size(30, 30));
-    MediaCatalog::instance().loadFile(WG_ASSET_SOURCE_DIR "/media.json");
+    MediaCatalog::getInstance().loadFile(WG_ASSET_SOURCE_DIR "/media.json");
 }
 
 TEST_F(MediaTest, SheetFramesComeFromThePropertyList) {
@@ -192,10 +192,10 @@ TEST_F(MediaTest, AsyncLoadsCallBackOncePerRequestOnTheMainThread) {
         });
     for (int frame = 0; TextureCache::getInstance()->getPendingCount() > 0 && frame < 100000;
          ++frame) {
-        MainThreadQueue::instance().drain();
+        MainThreadQueue::getInstance().drain();
         std::this_thread::yield();
     }
-    MainThreadQueue::instance().drain();
+    MainThreadQueue::getInstance().drain();
     EXPECT_EQ(callbacks, kRequests);
     EXPECT_EQ(seen.size(), static_cast<std::size_t>(kRequests));
     EXPECT_EQ(offMain, 0);

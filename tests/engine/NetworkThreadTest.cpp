@@ -1,5 +1,5 @@
-#include "engine/HttpClient.h"
-#include "engine/NetworkThread.h"
+#include "engine/net/HttpClient.h"
+#include "engine/net/NetworkThread.h"
 
 #include "LoopbackServer.h"
 #include "ScratchFolderTest.h"
@@ -37,13 +37,13 @@ TEST_F(NetworkThreadTest, ShutdownCancelsPendingWorkDropsQueuedResultsAndTheNetw
     };
 
     send(answering);
-    ASSERT_TRUE(waitUntil([] { return MainThreadQueue::instance().size() > 0; }));
+    ASSERT_TRUE(waitUntil([] { return MainThreadQueue::getInstance().size() > 0; }));
     send(silent);
     ASSERT_TRUE(waitUntil([&] { return silentGotRequest.load(); }));
 
     NetworkThread::shutdown();
     EXPECT_TRUE(silent.waitForHandled(1));  // its connection was closed, not left hanging
-    MainThreadQueue::instance().drain();
+    MainThreadQueue::getInstance().drain();
     EXPECT_EQ(callbacks, 0);
 
     send(answering);

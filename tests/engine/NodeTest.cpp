@@ -1,4 +1,4 @@
-#include "engine/Node.h"
+#include "engine/scene/Node.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <functional>
 #include <ostream>
 
-#include "engine/ActionManager.h"
-#include "engine/Scheduler.h"
+#include "engine/scene/ActionManager.h"
+#include "engine/scene/Scheduler.h"
 #include "tests/engine/Probe.h"
 
 namespace {
@@ -367,7 +367,7 @@ TEST_F(NodeTimers, ANodeRemovingItselfFromItsTimerLivesUntilThePoolDrains) {
     bool destroyed = false;
     Probe* node = Probe::create("node", nullptr, &destroyed);
     root->addChild(node);
-    engine::AutoreleasePool::instance().drain();
+    engine::AutoreleasePool::getInstance().drain();
     std::string nameAfterRemoval;
     node->scheduleOnce(
         [&, node](float) {
@@ -378,7 +378,7 @@ TEST_F(NodeTimers, ANodeRemovingItselfFromItsTimerLivesUntilThePoolDrains) {
     frame();
     EXPECT_EQ(nameAfterRemoval, "node");
     EXPECT_FALSE(destroyed);
-    engine::AutoreleasePool::instance().drain();
+    engine::AutoreleasePool::getInstance().drain();
     EXPECT_TRUE(destroyed);
 }
 
@@ -389,7 +389,7 @@ TEST_F(NodeTimers, ANodeFreedWithoutCleanupTakesItsTimersWithIt) {
     int fires = 0;
     node->schedule([&](float) { ++fires; }, 0, "tick");
     root->removeChild(node, false);
-    engine::AutoreleasePool::instance().drain();
+    engine::AutoreleasePool::getInstance().drain();
     ASSERT_TRUE(destroyed);
     frame();
     EXPECT_EQ(fires, 0);

@@ -1,4 +1,4 @@
-#include "engine/Plist.h"
+#include "engine/storage/Plist.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/FileUtils.h"
+#include "engine/storage/FileUtils.h"
 #include "tests/engine/TempFolder.h"
 
 namespace {

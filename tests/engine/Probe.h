@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/Action.h"
-#include "engine/Director.h"
-#include "engine/Node.h"
-#include "engine/Ref.h"
-#include "engine/Scene.h"
+#include "engine/base/Ref.h"
+#include "engine/scene/Action.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 
 namespace enginetest {
 
@@ -80,7 +80,7 @@ class EngineTest : public ::testing::Test {
 protected:
     void TearDown() override {
         engine::Director::destroyInstance();
-        engine::AutoreleasePool::instance().drain();
+        engine::AutoreleasePool::getInstance().drain();
     }
     engine::Director* director() { return engine::Director::getInstance(); }
 };

@@ -1,4 +1,4 @@
-#include "engine/Ref.h"
+#include "engine/base/Ref.h"
 
 #include <gtest/gtest.h>
 
@@ -32,9 +32,9 @@ TEST(AutoreleasePool, KeepsObjectsUntilItDrainsUnlessRetained) {
     auto* dropped = engine::makeAutoreleased<Counted>(&alive);
     auto* kept = engine::makeAutoreleased<Counted>(&alive);
     kept->retain();
-    EXPECT_TRUE(AutoreleasePool::instance().contains(dropped));
+    EXPECT_TRUE(AutoreleasePool::getInstance().contains(dropped));
     EXPECT_EQ(alive, 2);
-    AutoreleasePool::instance().drain();
+    AutoreleasePool::getInstance().drain();
     EXPECT_EQ(alive, 1);
     EXPECT_EQ(kept->getReferenceCount(), 1u);
     kept->release();
@@ -45,11 +45,11 @@ TEST(AutoreleasePool, ObjectsAddedWhileDrainingWaitForTheNextDrain) {
     int alive = 0;
     Counted* spawned = nullptr;
     engine::makeAutoreleased<Spawner>(&alive, &spawned);
-    AutoreleasePool::instance().drain();
+    AutoreleasePool::getInstance().drain();
     ASSERT_NE(spawned, nullptr);
     EXPECT_EQ(alive, 1);
-    EXPECT_TRUE(AutoreleasePool::instance().contains(spawned));
-    AutoreleasePool::instance().drain();
+    EXPECT_TRUE(AutoreleasePool::getInstance().contains(spawned));
+    AutoreleasePool::getInstance().drain();
     EXPECT_EQ(alive, 0);
 }
 

@@ -1,4 +1,4 @@
-#include "engine/Scheduler.h"
+#include "engine/scene/Scheduler.h"
 
 #include <gtest/gtest.h>
 

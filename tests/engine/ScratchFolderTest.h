@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/MainThreadQueue.h"
-#include "engine/Settings.h"
+#include "engine/base/MainThreadQueue.h"
+#include "engine/storage/Settings.h"
 #include "tests/engine/TempFolder.h"
 
 namespace enginetest {
@@ -17,11 +17,11 @@ class ScratchFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Settings::getInstance().clear();
-        engine::MainThreadQueue::instance().clear();
+        engine::MainThreadQueue::getInstance().clear();
     }
 
     void TearDown() override {
-        engine::MainThreadQueue::instance().clear();
+        engine::MainThreadQueue::getInstance().clear();
         engine::Settings::getInstance().clear();
     }
 

@@ -1,4 +1,4 @@
-#include "engine/Settings.h"
+#include "engine/storage/Settings.h"
 
 #include "ScratchFolderTest.h"
 

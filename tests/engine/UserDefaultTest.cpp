@@ -1,4 +1,4 @@
-#include "engine/UserDefault.h"
+#include "engine/storage/UserDefault.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/FileUtils.h"
+#include "engine/storage/FileUtils.h"
 #include "tests/engine/TempFolder.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/WebSocket.h"
+#include "engine/net/WebSocket.h"
 
 #include "LoopbackServer.h"
 #include "ScratchFolderTest.h"
@@ -247,7 +247,7 @@ TEST_F(WebSocketTest, ReportsQueuedForADestroyedSocketAreDropped) {
     auto socket = std::make_unique<WebSocket>();
     ASSERT_TRUE(socket->init(delegate, server.url("ws")));
     // The open and every message are waiting in the main-thread queue when the socket goes.
-    ASSERT_TRUE(waitUntil([] { return engine::MainThreadQueue::instance().size() > sent; }));
+    ASSERT_TRUE(waitUntil([] { return engine::MainThreadQueue::getInstance().size() > sent; }));
     socket.reset();
     ASSERT_TRUE(server.waitForHandled(1));
     ASSERT_TRUE(drainNetworkResults());

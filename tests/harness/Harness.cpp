@@ -7,16 +7,16 @@
 #include <memory>
 #include <typeinfo>
 
-#include "engine/Clock.h"
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/FileUtils.h"
-#include "engine/MainThreadQueue.h"
-#include "engine/Node.h"
-#include "engine/Random.h"
-#include "engine/Ref.h"
-#include "engine/Scene.h"
-#include "engine/UserDefault.h"
+#include "engine/base/Clock.h"
+#include "engine/base/MainThreadQueue.h"
+#include "engine/base/Random.h"
+#include "engine/base/Ref.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/storage/FileUtils.h"
+#include "engine/storage/UserDefault.h"
 
 namespace engine::testing {
 
@@ -40,9 +40,9 @@ void resetEngine() {
     Director::destroyInstance();
     UserDefault::destroyInstance();
     FileUtils::destroyInstance();
-    AutoreleasePool::instance().drain();
-    MainThreadQueue::instance().clear();
-    MainThreadQueue::instance().open();
+    AutoreleasePool::getInstance().drain();
+    MainThreadQueue::getInstance().clear();
+    MainThreadQueue::getInstance().open();
 }
 
 }  // namespace

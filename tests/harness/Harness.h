@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Event.h"
-#include "engine/Types.h"
+#include "engine/base/Types.h"
+#include "engine/scene/Event.h"
 #include "tests/engine/TempFolder.h"
 
 namespace engine {

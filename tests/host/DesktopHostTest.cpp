@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Clock.h"
-#include "engine/MainThreadQueue.h"
+#include "engine/base/Clock.h"
+#include "engine/base/MainThreadQueue.h"
 #include "host/JNIHelper.h"
 #include "host/desktop/DesktopHost.h"
 #include "rapidjson/document.h"
@@ -38,11 +38,11 @@ protected:
     }
     void TearDown() override {
         JNIHelper::setNativeHandlers({});
-        engine::MainThreadQueue::instance().clear();
+        engine::MainThreadQueue::getInstance().clear();
     }
 
     std::vector<std::string> callbacks() {
-        engine::MainThreadQueue::instance().drain();
+        engine::MainThreadQueue::getInstance().drain();
         return std::exchange(log_, {});
     }
 

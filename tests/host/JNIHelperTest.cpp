@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/MainThreadQueue.h"
+#include "engine/base/MainThreadQueue.h"
 #include "host/JNIHelper.h"
 #include "host/RecordingHost.h"
 
@@ -15,7 +15,7 @@ class NativeEntries : public ::testing::Test {
 protected:
     void TearDown() override {
         JNIHelper::setNativeHandlers({});
-        engine::MainThreadQueue::instance().clear();
+        engine::MainThreadQueue::getInstance().clear();
     }
     std::vector<std::string> log_;
 };
@@ -36,7 +36,7 @@ TEST_F(NativeEntries, HandlersRunOnlyWhenTheMainThreadDrainsInArrivalOrder) {
     std::thread([] { JNIHelper::handleSavePlayerData("fb1", "{}"); }).join();
     EXPECT_TRUE(log_.empty());
 
-    engine::MainThreadQueue::instance().drain();
+    engine::MainThreadQueue::getInstance().drain();
     EXPECT_EQ(log_, (std::vector<std::string>{"video", "fb1 {}"}));
 }
 
@@ -49,14 +49,14 @@ TEST_F(NativeEntries, TextsAreCopiedBeforeTheHostFreesThem) {
     JNIHelper::handleDDNADeepLink(hostString);
     std::memset(hostString, 'x', std::strlen(hostString));
     JNIHelper::handleDDNADeepLink(nullptr);
-    engine::MainThreadQueue::instance().drain();
+    engine::MainThreadQueue::getInstance().drain();
     EXPECT_EQ(log_, (std::vector<std::string>{"gsp://share", ""}));
 }
 
 TEST_F(NativeEntries, CallbackWithoutAHandlerIsDropped) {
     JNIHelper::handleRestoreUserData("{}");
     JNIHelper::handleFacebookConnectSuccess("a", "b", "c", "d", "e");
-    EXPECT_EQ(engine::MainThreadQueue::instance().drain(), 2u);
+    EXPECT_EQ(engine::MainThreadQueue::getInstance().drain(), 2u);
 }
 
 TEST(RecordingHostInstall, PutsBackTheHostBeforeIt) {

@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "core/VLabel.h"
-#include "engine/LayerColor.h"
-#include "engine/Plist.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/storage/Plist.h"
 #include "tests/match/KeyboardFixture.h"
 
 namespace keyboardtest {

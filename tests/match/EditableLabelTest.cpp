@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Director.h"
-#include "engine/Label.h"
-#include "engine/Scene.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Label.h"
 #include "match/EditableLabel.h"
 #include "tests/harness/Harness.h"
 

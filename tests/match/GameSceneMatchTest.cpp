@@ -3,7 +3,7 @@
 // screen gets. One table of matches, each a map, a script of turns and the expected result.
 #include <functional>
 
-#include "engine/NineSliceSprite.h"
+#include "engine/ui/NineSliceSprite.h"
 #include "match/LastChanceDialog.h"
 #include "tests/match/GameSceneFixture.h"
 

@@ -1,10 +1,10 @@
 // The match screen in online play: the messages it sends and what it accepts from a peer, pings
 // to old clients, the flag that keeps ads away, quitting and the absence rule.
 #include "core/Avatar.h"
-#include "engine/Clock.h"
-#include "engine/Layer.h"
-#include "engine/NineSliceSprite.h"
-#include "engine/Sprite.h"
+#include "engine/base/Clock.h"
+#include "engine/scene/Layer.h"
+#include "engine/ui/NineSliceSprite.h"
+#include "engine/ui/Sprite.h"
 #include "tests/match/GameSceneFixture.h"
 
 namespace scenetest {

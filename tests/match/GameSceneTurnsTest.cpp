@@ -6,9 +6,9 @@
 
 #include "core/Avatar.h"
 #include "core/VLabel.h"
-#include "engine/Label.h"
-#include "engine/NineSliceSprite.h"
-#include "engine/Sprite.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/NineSliceSprite.h"
+#include "engine/ui/Sprite.h"
 #include "match/SPExitDialog.h"
 #include "tests/match/GameSceneFixture.h"
 

@@ -3,10 +3,10 @@
 // engine's lifetime.
 #include <gtest/gtest.h>
 
-#include "engine/Label.h"
-#include "engine/LayerColor.h"
-#include "engine/Ref.h"
-#include "engine/Sprite.h"
+#include "engine/base/Ref.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Sprite.h"
 #include "tests/match/KeyboardFixture.h"
 
 namespace keyboardtest {
@@ -279,7 +279,7 @@ TEST_F(KeyboardKeys, DestroyingTheKeyboardEndsTheMatchsWordEngine) {
     ASSERT_NE(WordHelper::s_WordHelper, nullptr);
     keyboard_->removeFromParent();
     keyboard_ = nullptr;
-    engine::AutoreleasePool::instance().drain();
+    engine::AutoreleasePool::getInstance().drain();
     EXPECT_EQ(WordHelper::s_WordHelper, nullptr);
 }
 

@@ -3,8 +3,8 @@
 // the opponent-typing bubble.
 #include <gtest/gtest.h>
 
-#include "engine/LayerColor.h"
-#include "engine/ProgressBar.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/ui/ProgressBar.h"
 #include "match/UseAutoCompleteDialog.h"
 #include "tests/match/KeyboardFixture.h"
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "core/EventNames.h"
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/FileUtils.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/storage/FileUtils.h"
 #include "host/RecordingHost.h"
 #include "match/WordHelper.h"
 #include "match/WordHelperLinks.h"

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "core/MatchKeys.h"
-#include "engine/FileUtils.h"
+#include "engine/storage/FileUtils.h"
 #include "tests/server/ChildProcess.h"
 
 namespace mptest {

@@ -10,9 +10,9 @@
 #include <thread>
 
 #include "core/MatchKeys.h"
-#include "engine/FileUtils.h"
-#include "engine/MainThreadQueue.h"
-#include "engine/UserDefault.h"
+#include "engine/base/MainThreadQueue.h"
+#include "engine/storage/FileUtils.h"
+#include "engine/storage/UserDefault.h"
 
 namespace mptest {
 namespace {
@@ -65,7 +65,7 @@ std::vector<std::string> lines(const engine::ValueMap& map) {
 void drainFor(std::chrono::milliseconds span) {
     const auto end = std::chrono::steady_clock::now() + span;
     while (std::chrono::steady_clock::now() < end) {
-        engine::MainThreadQueue::instance().drain();
+        engine::MainThreadQueue::getInstance().drain();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
 }

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/WebSocket.h"
+#include "engine/net/WebSocket.h"
 
 namespace servertest {
 

@@ -1,6 +1,6 @@
 #include "tests/server/ServerFixture.h"
 
-#include "engine/MainThreadQueue.h"
+#include "engine/base/MainThreadQueue.h"
 #include "server/ServerLog.h"
 
 #include <boost/asio/connect.hpp>
@@ -28,12 +28,12 @@ ServerFixture::ServerFixture() {
     settings.pongWaitSeconds = 1.0;
     settings.closeGraceSeconds = 1.0;
     settings.pushRetryDelaySeconds = 0.05;
-    engine::MainThreadQueue::instance().clear();
+    engine::MainThreadQueue::getInstance().clear();
 }
 
 ServerFixture::~ServerFixture() {
     server.reset();
-    engine::MainThreadQueue::instance().clear();
+    engine::MainThreadQueue::getInstance().clear();
     ServerLog::setEnabled(true);
 }
 
@@ -93,7 +93,7 @@ long long ServerFixture::metric(const std::string& sample) {
 bool drainUntil(const std::function<bool()>& done) {
     const auto deadline = std::chrono::steady_clock::now() + WAIT_LIMIT;
     while (true) {
-        engine::MainThreadQueue::instance().drain();
+        engine::MainThreadQueue::getInstance().drain();
         if (done()) return true;
         if (std::chrono::steady_clock::now() >= deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -103,7 +103,7 @@ bool drainUntil(const std::function<bool()>& done) {
 void drainFor(std::chrono::milliseconds span) {
     const auto deadline = std::chrono::steady_clock::now() + span;
     while (std::chrono::steady_clock::now() < deadline) {
-        engine::MainThreadQueue::instance().drain();
+        engine::MainThreadQueue::getInstance().drain();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
 }

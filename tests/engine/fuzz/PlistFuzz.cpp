@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/Plist.h"
+#include "engine/storage/Plist.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     engine::Value out;
