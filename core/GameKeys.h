@@ -60,6 +60,9 @@ inline constexpr char CM_BUTTON_TEXT[] = "cmButtonText";
 inline constexpr char CM_BUTTON_LINK[] = "cmButtonLink";
 inline constexpr char CM_IMAGE_LINK[] = "cmImageLink";
 
+// Key-value store: this installation's id at the match server, made once from the device id.
+inline constexpr char CLIENT_ID[] = "client_id";
+
 // User data map.
 inline constexpr char USER_ID[] = "user_id";
 inline constexpr char USER_NAME[] = "user_name";

@@ -7,5 +7,8 @@ namespace settingkeys {
 // The match server's host, as "ws://" + host and "http://" + host; a port may follow the name.
 inline constexpr char MATCH_HOST[] = "match.host";
 inline constexpr char MATCH_HOST_DEFAULT[] = "localhost:8080";
+// The client secret the match server checks: 32 lower-case hex characters. Empty (the default):
+// the secret that a match server on this machine keeps in the writable folder.
+inline constexpr char MATCH_SECRET[] = "match.secret";
 
 }  // namespace settingkeys

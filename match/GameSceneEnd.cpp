@@ -415,7 +415,10 @@ void GameScene::onRelayedWord(const PeerMessage& message) {
 
 void GameScene::quit() {
     if (resultScheduled_) return;
-    if (MultiplayerEngine::getInstance()->getGameType() == kQuickMatch) {
+    // The online match's own map says which kind it is; the client's request type (a join of a
+    // challenge is request 4) says the same of a quick match while connected, and nothing once
+    // the connection has gone.
+    if (map_.gameType() == kQuickMatch) {
         PCTrackEvent("Quit Quick Match", "");
     }
     closeConnection();

@@ -39,3 +39,7 @@ void SocialHelper::handleSavePlayerData(const char*, const char*) {}
 void SocialHelper::handleRestoreUserData(const char*) {}
 
 void SocialHelper::handleReferenceNumberAssigned(const char*) {}
+
+void SocialHelper::downloadAndSaveImage(const std::string&, const std::string&) {}
+
+void SocialHelper::addToRecentList(const std::string&, const std::string&) {}

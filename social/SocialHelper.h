@@ -5,7 +5,8 @@
 // memory, so that the desktop game and tests see what would have been sent), and the six host
 // callbacks that belong to the online services, of which only a finished download and a received
 // challenge do something: each announces itself on the event bus, so the avatars and the
-// invitation lookup already react.
+// invitation lookup already react. The match-server client's caching of an opponent met online
+// (the record, the picture and the recent-opponents list) does nothing yet either.
 //
 // Thread rules: main thread only; the host callbacks reach it on the main thread.
 #pragma once
@@ -36,9 +37,15 @@ public:
     void handleShowInvitationDialog();
     void handleFacebookConnect(const char* id, const char* name, const char* pictureUrl,
                                const char* email, const char* friendsJson);
+    // Another player's record, as JSON text, for the player id uID.
     void handleSavePlayerData(const char* uID, const char* json);
     void handleRestoreUserData(const char* json);
     void handleReferenceNumberAssigned(const char* number);
+
+    // Fetches a player's picture from url for the player id uID.
+    void downloadAndSaveImage(const std::string& url, const std::string& uID);
+    // Puts an opponent met online at the front of the recent opponents.
+    void addToRecentList(const std::string& uID, const std::string& name);
 
 private:
     SocialHelper() = default;

@@ -177,7 +177,9 @@ class Quitting : public GameSceneFixture, public ::testing::WithParamInterface<Q
 TEST_P(Quitting, ReportsTheKindOfOpponentAndCountsTwoLosses) {
     const QuitCase& c = GetParam();
     setGameType(c.gameType);
-    start(withOpponent(onlineMap(true, 2, 40), c.id));
+    ValueMap map = withOpponent(onlineMap(true, 2, 40), c.id);
+    map[matchkeys::GAME_TYPE] = c.gameType;
+    start(map);
     post(events::EVENT_MP_QUIT);
     std::vector<std::string> expected;
     if (c.gameType == kQuickMatch) expected.push_back("Quit Quick Match");
