@@ -29,6 +29,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -218,82 +219,6 @@ void shoot(const Options& o, engine::render::SdlWindow& window, const char* name
     if (window.getBackend().saveFrame(path)) std::printf("saved %s\n", path.c_str());
 }
 
-int playMatch(Options o, const engine::ValueMap& map) {
-    if (!o.match.windowSizeGiven()) {
-        o.match.width = kMatchWidth;
-        o.match.height = kMatchHeight;
-    }
-    engine::FileUtils::setApplicationFolder(GameStart::kDataFolder);
-    auto* files = engine::FileUtils::getInstance();
-    files->createDirectory(files->getWritablePath());
-    DesktopHost host(files->getWritablePath());
-    JNIHelper::setHost(&host);
-    engine::Director* director = engine::Director::getInstance();
-    director->setFrameSize(static_cast<float>(o.width()), static_cast<float>(o.height()));
-    GameStart::startEntry();
-    engine::Application::getInstance().launch();
-    auto window = engine::render::SdlWindow::open(AppDelegate::kWindowTitle, o.width(), o.height(),
-                                                  director->getWinSize());
-    if (!window) return 1;
-    window->getBackend().attach(director);
-    engine::SteppedPlatform startUp;
-    engine::run(startUp, {.frames = kStartUpFrames});
-
-    if (o.match.seed != MatchOptions::kNoSeed) {
-        engine::seedRandom(static_cast<std::uint32_t>(o.match.seed));
-    }
-    engine::Scene* match = GameScene::createScene(map);
-    if (!match) return 1;
-    director->replaceScene(match);
-
-    MatchAutoPlayer player(stdout);
-    long middleShotAt = -1;
-    bool endShot = false;
-    long resultsFrames = -1;
-    engine::WindowPlatform platform(*window);
-    engine::run(platform,
-                {.frames = o.frames, .afterFrame = [&](long frame) {
-                     if (frame == kStartShotFrame) shoot(o, *window, "start");
-                     if (resultsFrames < 0 && player.logResult()) resultsFrames = 0;
-                     if (resultsFrames >= 0 && ++resultsFrames == kResultsShotFrames) {
-                         shoot(o, *window, "results");
-                         if (o.match.autoplay) return false;
-                     }
-                     if (GameScene* scene = MatchAutoPlayer::runningMatch()) {
-                         player.logTurns(scene);
-                         if (middleShotAt < 0 && scene->getPlayerTurns() >= kMiddleShotTurns &&
-                             scene->getOpponentTurns() >= kMiddleShotTurns) {
-                             middleShotAt = frame + kShotSettleFrames;
-                         }
-                         if (frame == middleShotAt) shoot(o, *window, "middle");
-                         if (!endShot && scene->isResultScheduled()) {
-                             endShot = true;
-                             shoot(o, *window, "end");
-                         }
-                         if (o.match.autoplay) {
-                             const MatchAutoPlayer::Action action = player.next(scene);
-                             if (action.kind == MatchAutoPlayer::Action::Kind::TAP) {
-                                 const engine::Vec2 pixel =
-                                     window->getBackend().designToPixel(action.point);
-                                 pushClick(*window, static_cast<int>(pixel.x),
-                                           static_cast<int>(pixel.y));
-                             } else if (action.kind == MatchAutoPlayer::Action::Kind::BACK) {
-                                 pushBack(*window);
-                             }
-                         }
-                     }
-                     return true;
-                 }});
-    window.reset();
-    VGame::destroyInstance();
-    GameStart::shutdown();
-    engine::Director::destroyInstance();
-    JNIHelper::setHost(nullptr);
-    // The audio engine outlives the window, so the last of SDL goes only now.
-    SDL_Quit();
-    return resultsFrames >= 0 || !o.match.autoplay ? 0 : 1;
-}
-
 void perform(engine::render::SdlWindow& window, const MatchAutoPlayer::Action& action) {
     if (action.kind == MatchAutoPlayer::Action::Kind::TAP) {
         const engine::Vec2 pixel = window.getBackend().designToPixel(action.point);
@@ -303,7 +228,11 @@ void perform(engine::render::SdlWindow& window, const MatchAutoPlayer::Action& a
     }
 }
 
-int playStoryRoad(Options o) {
+// Starts the game in a window the way the phone would (host, director, start entry, launch),
+// runs the start-up frames, hands the window to play and takes everything down again; play's
+// answer is the exit status.
+int playInWindow(Options o,
+                 const std::function<int(const Options&, engine::render::SdlWindow&)>& play) {
     if (!o.match.windowSizeGiven()) {
         o.match.width = kMatchWidth;
         o.match.height = kMatchHeight;
@@ -316,9 +245,6 @@ int playStoryRoad(Options o) {
     engine::Director* director = engine::Director::getInstance();
     director->setFrameSize(static_cast<float>(o.width()), static_cast<float>(o.height()));
     GameStart::startEntry();
-    if (o.match.seed != MatchOptions::kNoSeed) {
-        engine::seedRandom(static_cast<std::uint32_t>(o.match.seed));
-    }
     engine::Application::getInstance().launch();
     auto window = engine::render::SdlWindow::open(AppDelegate::kWindowTitle, o.width(), o.height(),
                                                   director->getWinSize());
@@ -326,25 +252,71 @@ int playStoryRoad(Options o) {
     window->getBackend().attach(director);
     engine::SteppedPlatform startUp;
     engine::run(startUp, {.frames = kStartUpFrames});
-    engine::Scene* list = SinglePlayerScene::createScene();
-    if (!list) return 1;
-    director->replaceScene(list);
+    if (o.match.seed != MatchOptions::kNoSeed) {
+        engine::seedRandom(static_cast<std::uint32_t>(o.match.seed));
+    }
 
-    StoryRoadPlayer road(stdout, {.stages = std::max(o.match.stages, 1), .leaveFirstMatch = true});
-    engine::WindowPlatform platform(*window);
-    engine::run(platform, {.frames = o.frames, .afterFrame = [&](long) {
-                               if (!o.match.autoplay) return true;
-                               perform(*window, road.next());
-                               const std::string settled = road.settledScreen();
-                               if (!settled.empty()) shoot(o, *window, settled.c_str());
-                               return !road.isDone();
-                           }});
+    const int status = play(o, *window);
     window.reset();
     VGame::destroyInstance();
     GameStart::shutdown();
     engine::Director::destroyInstance();
     JNIHelper::setHost(nullptr);
+    // The audio engine outlives the window, so the last of SDL goes only now.
     SDL_Quit();
+    return status;
+}
+
+int playMatch(const Options& o, engine::render::SdlWindow& window, const engine::ValueMap& map) {
+    engine::Scene* match = GameScene::createScene(map);
+    if (!match) return 1;
+    engine::Director::getInstance()->replaceScene(match);
+
+    MatchAutoPlayer player(stdout);
+    long middleShotAt = -1;
+    bool endShot = false;
+    long resultsFrames = -1;
+    engine::WindowPlatform platform(window);
+    engine::run(platform, {.frames = o.frames, .afterFrame = [&](long frame) {
+                               if (frame == kStartShotFrame) shoot(o, window, "start");
+                               if (resultsFrames < 0 && player.logResult()) resultsFrames = 0;
+                               if (resultsFrames >= 0 && ++resultsFrames == kResultsShotFrames) {
+                                   shoot(o, window, "results");
+                                   if (o.match.autoplay) return false;
+                               }
+                               if (GameScene* scene = MatchAutoPlayer::runningMatch()) {
+                                   player.logTurns(scene);
+                                   if (middleShotAt < 0 &&
+                                       scene->getPlayerTurns() >= kMiddleShotTurns &&
+                                       scene->getOpponentTurns() >= kMiddleShotTurns) {
+                                       middleShotAt = frame + kShotSettleFrames;
+                                   }
+                                   if (frame == middleShotAt) shoot(o, window, "middle");
+                                   if (!endShot && scene->isResultScheduled()) {
+                                       endShot = true;
+                                       shoot(o, window, "end");
+                                   }
+                                   if (o.match.autoplay) perform(window, player.next(scene));
+                               }
+                               return true;
+                           }});
+    return resultsFrames >= 0 || !o.match.autoplay ? 0 : 1;
+}
+
+int playStoryRoad(const Options& o, engine::render::SdlWindow& window) {
+    engine::Scene* list = SinglePlayerScene::createScene();
+    if (!list) return 1;
+    engine::Director::getInstance()->replaceScene(list);
+
+    StoryRoadPlayer road(stdout, {.stages = std::max(o.match.stages, 1), .leaveFirstMatch = true});
+    engine::WindowPlatform platform(window);
+    engine::run(platform, {.frames = o.frames, .afterFrame = [&](long) {
+                               if (!o.match.autoplay) return true;
+                               perform(window, road.next());
+                               const std::string settled = road.settledScreen();
+                               if (!settled.empty()) shoot(o, window, settled.c_str());
+                               return !road.isDone();
+                           }});
     return !o.match.autoplay || (road.isDone() && !road.hasFailed()) ? 0 : 1;
 }
 
@@ -371,7 +343,7 @@ int main(int argc, char** argv) {
     const bool stageGiven = std::any_of(argv + 1, argv + argc, [](const char* arg) {
         return std::strcmp(arg, "--story") == 0 || std::strcmp(arg, "--stage") == 0;
     });
-    if (!stageGiven || options.match.stages > 0) return playStoryRoad(options);
+    if (!stageGiven || options.match.stages > 0) return playInWindow(options, playStoryRoad);
     const engine::ValueMap map =
         MatchAutoPlayer::storyStageMap(options.match.story, options.match.stage);
     if (map.empty()) {
@@ -379,5 +351,7 @@ int main(int argc, char** argv) {
                      options.match.stage, options.match.story);
         return kRefused;
     }
-    return playMatch(options, map);
+    return playInWindow(options, [&map](const Options& o, engine::render::SdlWindow& window) {
+        return playMatch(o, window, map);
+    });
 }
