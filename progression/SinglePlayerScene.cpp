@@ -22,24 +22,17 @@
 #include "progression/LevelLockedDialog.h"
 #include "progression/LivesHearts.h"
 #include "progression/StoryFiles.h"
+#include "progression/StoryListStyle.h"
 #include "progression/StoryScene.h"
 
 namespace {
 
-constexpr const char* kClickSound = "sounds/GSpar_Click.mp3";
-constexpr float kFadeTime = 0.25f;
-const engine::Color4B kBackground(45, 48, 71, 255);
-const engine::Color4B kHeaderColour(232, 72, 85, 255);
-constexpr float kListWidth = 800;
+using namespace storylist;
+
 constexpr float kHeaderHeightType0 = 170;
 constexpr float kHeaderHeight = 110;
 constexpr float kScrollUnderHeader = 80;
 constexpr float kHeaderButtonY = 55;
-constexpr float kCloseX = 56;
-constexpr float kInviteX = 735;
-constexpr const char* kClosePicture = "header_close.png";
-constexpr const char* kInvitePicture = "invite_small.png";
-constexpr const char* kInviteReport = "Invite A Friend - Story Mode";
 
 // Entrance.
 constexpr float kHeaderDropTime = 0.2f;
@@ -51,13 +44,11 @@ constexpr float kFirstRowDelay = 0.08f;
 constexpr float kRowDelayStep = 0.04f;
 
 // Rows.
-constexpr float kFirstRowTop = 309;
 constexpr const char* kAnimFolder = "anim/";
 constexpr const char* kSkeletonName = "/skeleton";
 constexpr int kLargeCharacterRow = 6;
 constexpr float kLargeCharacterScale = 0.6f;
 constexpr float kCharacterScale = 0.48f;
-constexpr const char* kIconFolder = "icons/";
 constexpr float kIconScale = 0.7f;
 constexpr float kIconX = 110;
 constexpr float kRowMiddle = 103;

@@ -24,25 +24,18 @@
 #include "progression/OutOfLivesDialog.h"
 #include "progression/SinglePlayerScene.h"
 #include "progression/StoryFiles.h"
+#include "progression/StoryListStyle.h"
 #include "social/LoginDialog.h"
 
 namespace {
 
-constexpr const char* kClickSound = "sounds/GSpar_Click.mp3";
-constexpr float kFadeTime = 0.25f;
-const engine::Color4B kBackground(45, 48, 71, 255);
-const engine::Color4B kHeaderBand(232, 72, 85, 255);
+using namespace storylist;
+
 constexpr float kBackgroundTopGap = 200;
 constexpr float kBandHeight = 70;
 constexpr float kExtraHeaderHeightType0 = 60;
 constexpr float kScrollUnderHeader = 130;
-constexpr float kListWidth = 800;
 constexpr float kHeaderButtonDrop = 56;
-constexpr float kCloseX = 56;
-constexpr float kInviteX = 735;
-constexpr const char* kClosePicture = "header_close.png";
-constexpr const char* kInvitePicture = "invite_small.png";
-constexpr const char* kInviteReport = "Invite A Friend - Story Mode";
 
 // Progress dots.
 constexpr float kDotsDropHD = 173;
@@ -60,8 +53,6 @@ constexpr float kDotTextSize = 22;
 constexpr float kDotTextShift = 1;
 
 // Rows.
-constexpr float kFirstRowTop = 309;
-constexpr const char* kIconFolder = "icons/";
 constexpr float kIconScale = 0.7f;
 constexpr float kIconX = 110;
 constexpr float kRowMiddle = 103;
@@ -144,7 +135,8 @@ bool StoryScene::setUp() {
     const float height = visibleHeight_;
     addChild(engine::LayerColor::create(kBackground, kListWidth, height - kBackgroundTopGap));
     if (screenType_ == 0) {
-        engine::LayerColor* band = engine::LayerColor::create(kHeaderBand, kListWidth, kBandHeight);
+        engine::LayerColor* band =
+            engine::LayerColor::create(kHeaderColour, kListWidth, kBandHeight);
         band->setPosition(0, height - kBandHeight);
         addChild(band);
     }
