@@ -10,7 +10,6 @@
 namespace {
 
 constexpr const char* kFeedbackAppInfo = "wordchain desktop 1.0";
-constexpr const char* kUnassignedReferenceNumber = "000000000";
 
 std::string text(const char* value) {
     return value ? std::string(value) : std::string();
@@ -95,7 +94,7 @@ void PCSendFeedback() {
     const std::string referenceNumber =
         engine::hasKey(user, keys::USER_REFERENCE_NUMBER)
             ? engine::valueForKey(user, keys::USER_REFERENCE_NUMBER).asString()
-            : kUnassignedReferenceNumber;
+            : VGame::kUnassignedReferenceNumber;
     JNIHelper::sendFeedback(engine::valueForKey(user, keys::USER_ID).asString(), kFeedbackAppInfo,
                             std::to_string(game->getCurrentLevelIndex()),
                             VGame::getFormattedReferenceNumber(referenceNumber));

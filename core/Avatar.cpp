@@ -124,6 +124,14 @@ std::string skeletonFolder(int pack, int emoji) {
 const std::array<std::string, VGame::kEmojiPackCount> Avatar::EMOJI_PACKS = {"default", "cat",
                                                                              "monkey", "bot"};
 
+engine::SkeletonNode* Avatar::createEmojiAnimation(int pack, int emoji, float scale) {
+    const std::string folder = skeletonFolder(pack, emoji);
+    auto* skeleton =
+        engine::SkeletonNode::createWithFile(folder + kSkeletonFile, folder + kAtlasFile, scale);
+    skeleton->setAnimation(kTrack, pack == kBotPack ? kBotAnimations[emoji - 1] : kAnimation, true);
+    return skeleton;
+}
+
 Avatar* Avatar::create(const std::string& userId, int brainLevel, int icon) {
     auto* avatar = new Avatar();
     if (!avatar->setUp(userId, brainLevel, icon)) {

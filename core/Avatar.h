@@ -41,6 +41,10 @@ public:
     static constexpr const char* kBadgeFrame = "avatar-brain-badge.png";
     static constexpr const char* kEmojiReport = "Emoji Pack Used";
 
+    // The looping animation of emoji 1 to 5 of pack 0 to 3 (the bot pack's emojis share one
+    // skeleton, each with its own animation), autoreleased; the emoji chooser previews with it.
+    static engine::SkeletonNode* createEmojiAnimation(int pack, int emoji, float scale);
+
     // Autoreleased. icon > 0 names a local icon; icon 0 or 1 with a player id also looks for the
     // player's downloaded photo, which wins over icon 1 once it is there.
     static Avatar* create(const std::string& userId, int brainLevel, int icon);

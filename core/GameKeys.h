@@ -60,6 +60,9 @@ inline constexpr char CM_BUTTON_TEXT[] = "cmButtonText";
 inline constexpr char CM_BUTTON_LINK[] = "cmButtonLink";
 inline constexpr char CM_IMAGE_LINK[] = "cmImageLink";
 
+// Key-value store: the text naming the account the player logged in with, shown by the settings.
+inline constexpr char LOGGED_IN_TEXT[] = "logged_in_text";
+
 // Key-value store: this installation's id at the match server, made once from the device id.
 inline constexpr char CLIENT_ID[] = "client_id";
 

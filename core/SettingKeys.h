@@ -11,4 +11,8 @@ inline constexpr char MATCH_HOST_DEFAULT[] = "localhost:8080";
 // the secret that a match server on this machine keeps in the writable folder.
 inline constexpr char MATCH_SECRET[] = "match.secret";
 
+// The address the feedback dialog shows the player for support.
+inline constexpr char SUPPORT_EMAIL[] = "support.email";
+inline constexpr char SUPPORT_EMAIL_DEFAULT[] = "support@wordchain.example";
+
 }  // namespace settingkeys

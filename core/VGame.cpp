@@ -336,6 +336,10 @@ std::string VGame::getFormattedReferenceNumber(const std::string& number) {
            number.substr(2 * kReferenceGroup, kReferenceGroup);
 }
 
+bool VGame::isReferenceNumberAssigned(const std::string& number) {
+    return number.size() >= kReferenceNumberLength && number != kUnassignedReferenceNumber;
+}
+
 int VGame::updateHints(bool add, int n) {
     const int hints = engine::valueForKey(userData_, keys::USER_FREE_HINTS).asInt();
     const int updated = add ? hints + n : hints - n;

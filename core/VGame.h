@@ -144,6 +144,10 @@ public:
     int getUserType(const std::string& id) const;
     static std::string getFormattedName(const std::string& name);
     static std::string getFormattedReferenceNumber(const std::string& number);
+    // What stands for the player's reference number while none is assigned.
+    static constexpr const char* kUnassignedReferenceNumber = "000000000";
+    // Fewer than nine characters, or kUnassignedReferenceNumber, is no number yet.
+    static bool isReferenceNumberAssigned(const std::string& number);
     int updateHints(bool add, int n);
     bool isBadWord(const std::string& text) const;
 

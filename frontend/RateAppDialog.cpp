@@ -44,6 +44,8 @@ bool RateAppDialog::build(engine::LayerColor* overlay) {
 }
 
 void RateAppDialog::onClick(engine::Node* node) {
+    // A second tap while the dialog pops out must not change what the first one chose.
+    if (!isShown()) return;
     tapped_ = node->getTag();
     hide();
 }

@@ -1,7 +1,8 @@
 // RateAppDialog: the rate-the-app prompt: one large picture holding the artwork and its buttons,
 // with two invisible hotspots over it, one that asks the host for the store rating and one that
 // opens the feedback message. The host is called only once the dialog has hidden, so the dialog
-// is gone when the host's screen opens.
+// is gone when the host's screen opens; a tap during the pop-out changes nothing, and a dialog
+// removed by the next one calls nothing.
 //
 // Thread rules: main thread only.
 #pragma once
