@@ -44,12 +44,13 @@ bool FeedbackDialog::build(engine::LayerColor* overlay) {
     const std::string address = engine::Settings::getInstance().getString(
         settingkeys::SUPPORT_EMAIL, settingkeys::SUPPORT_EMAIL_DEFAULT);
     const Text texts[] = {
-        {"Feedback", kTitleSize, true, 560, {410, 939.6f}},
-        {address.c_str(), kAddressSize, true, 0, {410, 853.2f}},
+        {"Feedback", kTitleSize, true, 560, false, {410, 939.6f}},
+        {address.c_str(), kAddressSize, true, 690, false, {410, 853.2f}},
         {"If you are experiencing a problem or have a suggestion, we'd love to hear from you!",
          kPromptSize,
          false,
          690,
+         true,
          {410, 421.2f}},
     };
     for (const Text& t : texts) {

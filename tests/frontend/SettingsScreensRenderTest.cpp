@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/VLabel.h"
 #include "engine/ui/ScrollView.h"
 #include "frontend/ChooseAvatarScene.h"
 #include "frontend/EmojiShopScene.h"
@@ -51,6 +52,14 @@ TEST_F(SettingsScreensRender, SettingsForALoggedInPlayerWithTheDropDownOpen) {
     drawOffscreen();
     saveShot("settings_logged_in");
     expectDialogOnScreen(dialog);
+    // The title is one line, scaled down to its width rather than broken inside the word.
+    const auto* title = dynamic_cast<const VLabel*>(harness_.find([](const engine::Node* node) {
+        const auto* label = dynamic_cast<const VLabel*>(node);
+        return label && label->getString() == "Settings";
+    }));
+    ASSERT_NE(title, nullptr);
+    EXPECT_LE(title->getBoundingBox().size.width, 400.01f);
+    EXPECT_LT(title->getContentSize().height, 1.5f * title->getFontSize());
     harness_.tap(dialog->getSelector());
     ASSERT_TRUE(dialog->isDropDownOpen());
     saveShot("settings_drop_down");
