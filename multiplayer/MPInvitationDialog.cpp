@@ -31,7 +31,7 @@ const engine::Color3B kDeclineTint(164, 167, 191);
 constexpr float kFadeSeconds = 0.25f;
 
 // The answers' labels are in the regular weight, unlike the in-match dialogs' buttons.
-void addButton(engine::Node* background, ButtonList& buttons, const std::string& text, int tag,
+void addAnswer(engine::Node* background, ButtonList& buttons, const std::string& text, int tag,
                const engine::Vec2& position, const engine::Color3B& tint) {
     engine::NineSliceSprite* button =
         engine::NineSliceSprite::createWithSpriteFrameName(kButtonPicture);
@@ -73,8 +73,8 @@ bool MPInvitationDialog::build(engine::LayerColor* overlay) {
     avatar->setPosition(kAvatarPosition);
     background_->addChild(avatar);
     dialogparts::addText(background_, kQuestion, kQuestionSize, true, kQuestionPosition);
-    addButton(background_, buttons_, "Accept", kAcceptTag, kAcceptPosition, kAcceptTint);
-    addButton(background_, buttons_, "Decline", kDeclineTag, kDeclinePosition, kDeclineTint);
+    addAnswer(background_, buttons_, "Accept", kAcceptTag, kAcceptPosition, kAcceptTint);
+    addAnswer(background_, buttons_, "Decline", kDeclineTag, kDeclinePosition, kDeclineTint);
     return true;
 }
 

@@ -55,29 +55,29 @@ constexpr const char* kEmojiButton = "emoji-shop-button.png";
 constexpr float kEmojiX = 802;
 constexpr float kEmojiDrop = 170;
 constexpr float kAvatarX = 400;
-constexpr float kAvatarDrop = 330;
+constexpr float kAvatarDrop = 250;
 constexpr const char* kAvatarBadge = "avatar_edit.png";
 constexpr const char* kAvatarCover = "stats-dark-rounded.png";
-constexpr float kNameDrop = 520;
+constexpr float kNameDrop = 420;
 constexpr float kNameSize = 80;
 constexpr const char* kPencil = "name_edit.png";
 constexpr float kPencilGap = 50;
 constexpr float kWinsX = 250;
 constexpr float kLossesX = 550;
-constexpr float kFiguresDrop = 610;
+constexpr float kFiguresDrop = 500;
 constexpr float kFigureTitleSize = 46;
 const engine::Color3B kFigureTitleColour(142, 30, 39);
-constexpr float kFigureGap = 80;
+constexpr float kFigureGap = 75;
 constexpr float kFigureSize = 110;
 const engine::Size kQuickMatchArea(605, 120);
-constexpr float kQuickMatchDrop = 60;
+constexpr float kQuickMatchRise = 80;
 constexpr const char* kQuickMatchPicture = "quick-match.png";
 constexpr const char* kQuickMatchEmoji = "quick-match-emoji.png";
 const engine::Vec2 kPackIconPosition(530, 66);
 constexpr float kPackIconScale = 0.74f;
 constexpr float kReferenceSize = 34;
 const engine::Color3B kReferenceColour(255, 173, 180);
-constexpr float kReferenceRise = 24;
+constexpr float kReferenceRise = 26;
 constexpr const char* kReferencePrefix = "USER ID: ";
 
 // Below the header.
@@ -89,14 +89,15 @@ constexpr const char* kLoginPicture = "login_fb.png";
 constexpr float kLoginGap = 280;
 constexpr const char* kPlayFriends = "Play Friends";
 constexpr float kPlayFriendsSize = 74;
-constexpr float kPlayFriendsX = 250;
+constexpr float kPlayFriendsX = 40;
 constexpr float kPlayFriendsDrop = 70;
 constexpr const char* kInvitePicture = "invite-a-friend.png";
 constexpr float kInviteX = 630;
 constexpr float kTabsDrop = 170;
 constexpr float kTab1X = 170;
 constexpr float kTab2X = 555;
-constexpr float kTabIconShift = -90;
+constexpr float kTabIconX = 45;
+constexpr float kTabTextShift = 25;
 constexpr float kTabTextSize = 36;
 const engine::Color3B kShownTabText(139, 143, 184);
 const engine::Color3B kOtherTabText(122, 126, 165);
@@ -423,7 +424,8 @@ void MultiPlayerStageScene::addHeader(engine::Node* content, float top) {
     quick->setContentSize(kQuickMatchArea);
     quick->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
     quick->setScale(scale_);
-    const float quickY = top - headerHeight_ + kQuickMatchDrop + kQuickMatchArea.height / 2;
+    const float quickY =
+        top - headerHeight_ + (kQuickMatchRise + kQuickMatchArea.height / 2) * scale_;
     quick->setPosition(kWidth / 2, quickY);
     content->addChild(quick);
     addTapTarget(quick, kQuickMatchPicture, kQuickMatchTag,
@@ -465,6 +467,7 @@ void MultiPlayerStageScene::addGuestPrompt(engine::Node* content, float y) {
 
 void MultiPlayerStageScene::addTabs(engine::Node* content, float y, bool friends) {
     VLabel* title = VLabel::create(kPlayFriends, kPlayFriendsSize, true);
+    title->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE_LEFT);
     title->setPosition(kPlayFriendsX, y - kPlayFriendsDrop);
     content->addChild(title);
     popIn(title, kFirstPop + kPopStep * 7);
@@ -488,13 +491,13 @@ void MultiPlayerStageScene::addTabs(engine::Node* content, float y, bool friends
         }
         engine::Sprite* icon =
             engine::Sprite::createWithSpriteFrameName("tab" + n + "-icon" + state);
-        icon->setPosition(tab->getContentSize().width / 2 + kTabIconShift,
-                          tab->getContentSize().height / 2);
+        icon->setPosition(kTabIconX, tab->getContentSize().height / 2);
         tab->addChild(icon);
         VLabel* label =
             VLabel::create(first ? "All Friends" : "Recent Opponents", kTabTextSize, true);
         label->setColor(shown ? kShownTabText : kOtherTabText);
-        label->setPosition(tab->getContentSize().width / 2, tab->getContentSize().height / 2);
+        label->setPosition(tab->getContentSize().width / 2 + kTabTextShift,
+                           tab->getContentSize().height / 2);
         tab->addChild(label);
         if (!first &&
             engine::UserDefault::getInstance()->getBoolForKey(keys::NEW_RECENT_OPPONENT, false)) {
@@ -716,6 +719,8 @@ void MultiPlayerStageScene::onNewCustomEvent(std::string name) {
         }
     } else if (name == events::EVENT_PLAYER_DATA_UPDATED) {
         if (!loginRequested_) return;
+        // Each update starts the wait again, so the lobby is built once, after the last one.
+        unschedule(kRefreshKey);
         scheduleOnce(
             [this](float) {
                 animate_ = false;

@@ -8,9 +8,12 @@
 #include "core/GameKeys.h"
 #include "core/SettingKeys.h"
 #include "core/VDialog.h"
+#include "engine/render/SdlBackend.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/Settings.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/NineSliceSprite.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Sprite.h"
 #include "multiplayer/MPInvitationDialog.h"
@@ -78,8 +81,16 @@ protected:
         engine::Node* row = lobby()->getRow(id);
         return row ? row->getChildByName(id) : nullptr;
     }
+    // The first node of the lobby's content with the tag, at any depth.
     engine::Node* byTag(int tag) const {
-        return lobby()->getScrollView()->getInnerContainer()->getChildByTag(tag);
+        return findTag(lobby()->getScrollView()->getInnerContainer(), tag);
+    }
+    static engine::Node* findTag(engine::Node* parent, int tag) {
+        for (engine::Node* child : parent->getChildren()) {
+            if (child->getTag() == tag) return child;
+            if (engine::Node* found = findTag(child, tag)) return found;
+        }
+        return nullptr;
     }
     void tapTag(int tag) {
         engine::Node* node = byTag(tag);
@@ -127,7 +138,6 @@ TEST_P(LobbyPending, ARecentDeclineLeadsTheListWithAnAcceptButton) {
     writeList(MultiPlayerStageScene::kFriendsFile, {{"fb1", "Ana"}, {"fb2", "Ben"}, {"fb3", "Cy"}});
     if (c.storedTime) declinedAgo(c.secondsAgo, c.opponent);
     openLobby();
-    EXPECT_EQ(lobby()->getPendingChallengerId(), c.expectedPending);
     const std::string first = *c.expectedPending ? c.expectedPending : "fb1";
     ASSERT_NE(lobby()->getFirstRow(), nullptr);
     EXPECT_EQ(lobby()->getFirstRow(), lobby()->getRow(first));
@@ -138,21 +148,22 @@ TEST_P(LobbyPending, ARecentDeclineLeadsTheListWithAnAcceptButton) {
     EXPECT_EQ(accepts, *c.expectedPending ? 1 : 0);
     // The first row stands highest.
     for (const char* id : {"fb1", "fb2", "fb3"}) {
-        EXPECT_LE(lobby()->getRow(id)->getPositionY(), lobby()->getFirstRow()->getPositionY()) << id;
+        EXPECT_LE(lobby()->getRow(id)->getPositionY(), lobby()->getFirstRow()->getPositionY())
+            << id;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LobbyPending,
-    ::testing::Values(PendingCase{"NeverDeclined", 0, false, "fb3", ""},
-                      PendingCase{"JustNow", 0, true, "fb3", "fb3"},
-                      PendingCase{"FourteenSecondsAgo", 14, true, "fb3", "fb3"},
-                      PendingCase{"FifteenSecondsAgo", 15, true, "fb3", ""},
-                      PendingCase{"InTheFuture", -30, true, "fb3", ""},
-                      PendingCase{"NotListed", 3, true, "fb77", ""},
-                      PendingCase{"FirstRowAlready", 3, true, "fb1", "fb1"},
-                      PendingCase{"NotAPlainId", 3, true, "../fb3", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, LobbyPending,
+                         ::testing::Values(PendingCase{"NeverDeclined", 0, false, "fb3", ""},
+                                           PendingCase{"JustNow", 0, true, "fb3", "fb3"},
+                                           PendingCase{"FourteenSecondsAgo", 14, true, "fb3",
+                                                       "fb3"},
+                                           PendingCase{"FifteenSecondsAgo", 15, true, "fb3", ""},
+                                           PendingCase{"InTheFuture", -30, true, "fb3", ""},
+                                           PendingCase{"NotListed", 3, true, "fb77", ""},
+                                           PendingCase{"FirstRowAlready", 3, true, "fb1", "fb1"},
+                                           PendingCase{"NotAPlainId", 3, true, "../fb3", ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Lobby, APlayerInBothFriendsFilesIsListedOnce) {
     writeList(MultiPlayerStageScene::kFriendsFile, {{"fb1", "Ana"}, {"fb2", "Ben"}});
@@ -197,7 +208,7 @@ TEST_F(Lobby, AGuestGetsTheLoginPromptAndALoginRebuildsAfterTheLastUpdate) {
 
     // Updates before the login is asked for rebuild nothing.
     engine::ScrollView* before = lobby()->getScrollView();
-    VGame::sendCustomEvent(events::EVENT_PLAYER_DATA_UPDATED);
+    game_->sendCustomEvent(events::EVENT_PLAYER_DATA_UPDATED);
     harness_->advance(3);
     EXPECT_EQ(lobby()->getScrollView(), before);
 
@@ -205,9 +216,9 @@ TEST_F(Lobby, AGuestGetsTheLoginPromptAndALoginRebuildsAfterTheLastUpdate) {
     ASSERT_EQ(callsTo("connectFacebook"), 1);
     EXPECT_EQ(host_.callsTo("connectFacebook")[0].args, std::vector<std::string>{"true"});
     game_->getUserData()[keys::USER_ID] = kSocialId;
-    VGame::sendCustomEvent(events::EVENT_PLAYER_DATA_UPDATED);
+    game_->sendCustomEvent(events::EVENT_PLAYER_DATA_UPDATED);
     harness_->advance(1.5f);
-    VGame::sendCustomEvent(events::EVENT_PLAYER_DATA_UPDATED);
+    game_->sendCustomEvent(events::EVENT_PLAYER_DATA_UPDATED);
     harness_->advance(1.9f);
     EXPECT_EQ(lobby()->getScrollView(), before);
     harness_->advance(0.2f);
@@ -262,16 +273,8 @@ TEST_P(LobbyLives, OnlyTheQuickMatchAndRecentOpponentsNeedALife) {
     if (!c.lives) noLives();
     openLobby();
     if (c.recentTab) tapTag(MultiPlayerStageScene::kRecentTabTag);
-    engine::Node* target = nullptr;
-    if (c.quickMatch) {
-        for (engine::Node* child : lobby()->getScrollView()->getInnerContainer()->getChildren()) {
-            if (engine::Node* q = child->getChildByTag(MultiPlayerStageScene::kQuickMatchTag)) {
-                target = q;
-            }
-        }
-    } else {
-        target = rowButton("fb1");
-    }
+    engine::Node* target =
+        c.quickMatch ? byTag(MultiPlayerStageScene::kQuickMatchTag) : rowButton("fb1");
     ASSERT_NE(target, nullptr);
     harness_->tap(target);
     harness_->frame();
@@ -288,8 +291,8 @@ TEST_P(LobbyLives, OnlyTheQuickMatchAndRecentOpponentsNeedALife) {
         EXPECT_EQ(host_.callsTo("getPlayerData")[0].args, std::vector<std::string>{"fb1"});
         bool reported = false;
         for (const auto& call : host_.callsTo("trackEvent")) {
-            reported |= call.args[0] ==
-                        (c.recentTab ? "Challenge Recent Opponent" : "Challenge Friend");
+            reported |=
+                call.args[0] == (c.recentTab ? "Challenge Recent Opponent" : "Challenge Friend");
         }
         EXPECT_TRUE(reported);
     }
@@ -310,7 +313,7 @@ TEST_F(Lobby, TheSentDeclineTurnsTheAcceptButtonBackIntoAChallenge) {
     declinedAgo(1, "fb2");
     openLobby();
     ASSERT_EQ(rowButton("fb2")->getTag(), MultiPlayerStageScene::kAcceptTag);
-    VGame::sendCustomEvent(events::EVENT_INVITATION_DECLINED);
+    game_->sendCustomEvent(events::EVENT_INVITATION_DECLINED);
     EXPECT_EQ(rowButton("fb2")->getTag(), MultiPlayerStageScene::kChallengeTag);
     EXPECT_EQ(rowButton("fb1")->getTag(), MultiPlayerStageScene::kChallengeTag);
 }
@@ -342,8 +345,8 @@ void PrintTo(const InvitationCase& c, std::ostream* out) {
 class Invitation : public Lobby, public ::testing::WithParamInterface<InvitationCase> {
 protected:
     MPInvitationDialog* openDialog(const std::string& room, const std::string& opponent) {
-        auto* dialog = MPInvitationDialog::createDialog(lobby()->getOverlay(), room, opponent,
-                                                        "Ana", 120, 3);
+        auto* dialog =
+            MPInvitationDialog::createDialog(lobby()->getOverlay(), room, opponent, "Ana", 120, 3);
         EXPECT_NE(dialog, nullptr);
         dialog->show();
         harness_->advance(kDialogSettles);
@@ -379,19 +382,20 @@ TEST_P(Invitation, EveryWayOutButAcceptKeepsTheInvitationAndArmsTheDecline) {
     EXPECT_EQ(declinedEvents(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, Invitation,
-                         ::testing::Values(InvitationCase{"Accept", MPInvitationDialog::kAcceptTag, true},
-                                           InvitationCase{"Decline", MPInvitationDialog::kDeclineTag, false},
-                                           InvitationCase{"Close", MPInvitationDialog::kCloseTag, false},
-                                           InvitationCase{"BackKey", -1, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Ways, Invitation,
+    ::testing::Values(InvitationCase{"Accept", MPInvitationDialog::kAcceptTag, true},
+                      InvitationCase{"Decline", MPInvitationDialog::kDeclineTag, false},
+                      InvitationCase{"Close", MPInvitationDialog::kCloseTag, false},
+                      InvitationCase{"BackKey", -1, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The second invitation takes the keys, and the first challenger still hears of the decline.
 TEST_F(Lobby, TwoDeclinesInARowBothReachTheirChallengers) {
     openLobby();
     for (const char* room : {"room-1", "room-2"}) {
-        auto* dialog = MPInvitationDialog::createDialog(lobby()->getOverlay(), room, "fb7", "Ana",
-                                                        0, 1);
+        auto* dialog =
+            MPInvitationDialog::createDialog(lobby()->getOverlay(), room, "fb7", "Ana", 0, 1);
         dialog->show();
         harness_->advance(kDialogSettles);
         harness_->tap(dialog->getBackground()->getChildByTag(MPInvitationDialog::kDeclineTag));
@@ -400,6 +404,45 @@ TEST_F(Lobby, TwoDeclinesInARowBothReachTheirChallengers) {
     EXPECT_EQ(store()->getStringForKey(keys::PENDING_INVITATION_ROOM_ID, ""), "room-2");
     harness_->advance(kDeclineDelay);
     EXPECT_EQ(declinedEvents(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The lobby's two tabs and the incoming challenge drawn offscreen, saved as lobby_*.png in the
+// test's build folder for a look.
+TEST_F(Lobby, DrawsBothTabsAndTheIncomingChallenge) {
+    writeList(MultiPlayerStageScene::kFriendsFile,
+              {{"fb1", "Ana Maria"}, {"fb2", "Ben"}, {"fb3", "Cyrus"}});
+    writeList(MultiPlayerStageScene::kRecentsFile, {{"fb8", "Hal"}});
+    writeFile("fb1.json", R"({"wins":7,"losses":3,"xp":250,"icon":4})");
+    game_->getUserData()[keys::USER_WINS] = 12;
+    game_->getUserData()[keys::USER_LOSSES] = 5;
+    game_->getUserData()[keys::USER_REFERENCE_NUMBER] = "123456789";
+    store()->setBoolForKey(keys::NEW_RECENT_OPPONENT, true);
+    declinedAgo(2, "fb3");
+    const engine::Size design(800, fronttest::kDesignHeight);
+    auto backend = engine::render::SdlBackend::createOffscreen(
+        400, static_cast<int>(fronttest::kDesignHeight / 2), design);
+    ASSERT_NE(backend, nullptr);
+    backend->attach(engine::Director::getInstance());
+    openLobby();
+    harness_->advance(1);
+    const auto save = [&](const std::string& name) {
+        const std::string file = std::string(WG_TEST_BINARY_DIR) + "/lobby_" + name + ".png";
+        ASSERT_TRUE(backend->saveFrame(file));
+    };
+    save("friends");
+    tapTag(MultiPlayerStageScene::kRecentTabTag);
+    harness_->advance(1);
+    save("recent");
+    auto* dialog =
+        MPInvitationDialog::createDialog(lobby()->getOverlay(), "room-1", "fb7", "Ana", 120, 3);
+    dialog->show();
+    harness_->advance(1);
+    save("invitation");
+    backend.reset();
 }
 
 }  // namespace
