@@ -11,4 +11,8 @@ inline constexpr char MATCH_HOST_DEFAULT[] = "localhost:8080";
 // the secret that a match server on this machine keeps in the writable folder.
 inline constexpr char MATCH_SECRET[] = "match.secret";
 
+// The maker's web site, whose privacy-policy and licence pages the login prompt links to, as
+// "https://host" with no path. Empty (the default): the links open nothing.
+inline constexpr char WEB_SITE[] = "web.site";
+
 }  // namespace settingkeys
