@@ -122,6 +122,13 @@ void LoginDialog::onClick(engine::Node* node) {
 void LoginDialog::onNewCustomEvent(std::string name) {
     if (name == events::EVENT_FB_CONNECTED) {
         background_->setVisible(false);
+        // The player is logged in; without a record to wait for, the screen is theirs again.
+        scheduleOnce(
+            [this](float) {
+                proceed_ = true;
+                hide();
+            },
+            kConnectedWaitLimit, kSettleKey);
     } else if (name == events::EVENT_PLAYER_DATA_UPDATED) {
         proceed_ = true;
         // The restored record and each friend's record arrive one after another.

@@ -5,7 +5,8 @@
 //
 // Promises: once hidden it leads on only when the player went on as a guest or logged in (for the
 // lobby it posts "EVENT_SHOW_MP_SCENE"); closed, it leads nowhere. After a login it hides
-// 1.5 seconds after the last update of the player's data.
+// 1.5 seconds after the last update of the player's data; when no update comes within 5 seconds of
+// the login it hides anyway and leads on, so an invisible dialog never holds the screen.
 //
 // Thread rules: main thread only.
 #pragma once
@@ -24,6 +25,7 @@ public:
     static constexpr const char* kLicencePath = "/license-agreement.php";
     static constexpr float kSettleDelay = 1.5f;
     static constexpr const char* kSettleKey = "show-stats";
+    static constexpr float kConnectedWaitLimit = 5.0f;
 
     // forMultiplayer: leads on to the lobby (else to the statistics screen). A built,
     // autoreleased dialog on the overlay, or nullptr; the caller shows it.

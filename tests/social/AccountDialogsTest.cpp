@@ -283,3 +283,22 @@ TEST_F(AccountDialogs, DrawsEachDialog) {
 }
 
 }  // namespace
+
+namespace {
+
+// A login whose record never comes does not leave an invisible dialog taking every touch.
+TEST_F(AccountDialogs, ALoginWithoutARecordGivesTheScreenBackAfterItsWait) {
+    LoginDialog* dialog = shown(LoginDialog::createDialog(overlay(), true));
+    dialog->retain();
+    tapTag(dialog, LoginDialog::kLoginTag);
+    game_->sendCustomEvent(events::EVENT_FB_CONNECTED);
+    harness_->advance(LoginDialog::kConnectedWaitLimit - kMargin);
+    EXPECT_TRUE(dialog->isShown());
+    harness_->advance(2 * kMargin);
+    EXPECT_FALSE(dialog->isShown());
+    harness_->advance(kSettles);
+    dialog->release();
+    EXPECT_EQ(events(events::EVENT_SHOW_MP_SCENE), 1);
+}
+
+}  // namespace
