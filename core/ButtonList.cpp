@@ -17,3 +17,8 @@ bool ButtonList::contains(const engine::Node* button, const engine::Vec2& worldP
     const engine::Node* parent = button->getParent();
     return parent && button->getBoundingBox().containsPoint(parent->convertToNodeSpace(worldPoint));
 }
+
+void ButtonList::erase(const engine::Node* button) {
+    std::erase_if(buttons_,
+                  [button](const engine::RefPtr<engine::Node>& b) { return b.get() == button; });
+}

@@ -18,6 +18,8 @@ public:
 
     void pushBack(engine::Node* button);
     void clear() { buttons_.clear(); }
+    // Takes the button out of the list; nothing when it is not in it.
+    void erase(const engine::Node* button);
     std::size_t size() const { return buttons_.size(); }
 
     // The first button, in list order, whose box holds the point; with skipInactive, buttons

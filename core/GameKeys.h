@@ -36,6 +36,12 @@ inline constexpr char DICT_OPENED[] = "dict-opened";
 
 // Key-value store: the challenge declined last (the spelling is what stored files hold).
 inline constexpr char PENDING_INVITATION_ROOM_ID[] = "pending_invitaton_roomId";
+inline constexpr char PENDING_INVITATION_TIME[] = "pending_invitaton_time";
+inline constexpr char PENDING_INVITATION_OPPONENT_ID[] = "pending_invitaton_opponentId";
+// Key-value store: the lobby's recent tab has a new opponent to show; the challenge started from
+// the lobby was made on its friends tab.
+inline constexpr char NEW_RECENT_OPPONENT[] = "new_recent_opponent";
+inline constexpr char CHALLENGING_FRIEND[] = "challenging_friend";
 
 // Key-value store: passing values written by the host calls, read back by their reports.
 inline constexpr char VIDEO_TRIGGERED_BY[] = "videoTriggeredBy";

@@ -15,4 +15,12 @@ inline constexpr char MATCH_SECRET[] = "match.secret";
 inline constexpr char SUPPORT_EMAIL[] = "support.email";
 inline constexpr char SUPPORT_EMAIL_DEFAULT[] = "support@wordchain.example";
 
+// The maker's web site, whose privacy-policy and licence pages the login prompt links to, as
+// "https://host" with no path. Empty (the default): the links open nothing.
+inline constexpr char WEB_SITE[] = "web.site";
+
+// The maker's data-request site, whose terms and advertising-consent pages the consent screen
+// shows, as "https://host" with no path. Empty (the default): the pages stay empty.
+inline constexpr char DATA_SITE[] = "web.dataSite";
+
 }  // namespace settingkeys

@@ -2,10 +2,17 @@
 
 #include "bridge/PlatformBridge.h"
 #include "core/EventNames.h"
+#include "core/SettingKeys.h"
 #include "core/VGame.h"
 #include "core/VLabel.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Device.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/storage/Settings.h"
 #include "engine/ui/NineSliceSprite.h"
 #include "engine/ui/Sprite.h"
+#include "frontend/StatsScene.h"
 
 namespace {
 
@@ -29,6 +36,14 @@ constexpr const char* kGuestPicture = "login_guest.png";
 const engine::Vec2 kGuestPosition(395, 200);
 const engine::Color3B kBlack(0, 0, 0);
 constexpr const char* kClickSound = "sounds/GSpar_Click.mp3";
+constexpr const char* kPrivacyPicture = "privacy.png";
+const engine::Vec2 kPrivacyPosition(395, 20);
+// The two links drawn on the privacy picture, in the dialog's space.
+const engine::Size kPrivacyLink(250, 60);
+const engine::Vec2 kPrivacyLinkCentre(230, 70);
+const engine::Size kLicenceLink(300, 60);
+const engine::Vec2 kLicenceLinkCentre(510, 70);
+constexpr float kStatsFade = 0.25f;
 
 }  // namespace
 
@@ -58,6 +73,21 @@ bool LoginDialog::build(engine::LayerColor* overlay, bool forMultiplayer) {
     background_->addChild(logo);
     addButton(kLoginPicture, kLoginPosition, kLoginTag);
     addButton(kGuestPicture, kGuestPosition, kGuestTag);
+    engine::Sprite* privacy = engine::Sprite::createWithSpriteFrameName(kPrivacyPicture);
+    privacy->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE_BOTTOM);
+    privacy->setPosition(kPrivacyPosition);
+    background_->addChild(privacy);
+    for (const auto& [size, centre, tag] :
+         {std::tuple(kPrivacyLink, kPrivacyLinkCentre, kPrivacyTag),
+          std::tuple(kLicenceLink, kLicenceLinkCentre, kLicenceTag)}) {
+        engine::Node* link = engine::Node::create();
+        link->setContentSize(size);
+        link->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
+        link->setPosition(centre);
+        link->setTag(tag);
+        background_->addChild(link);
+        buttons_.pushBack(link);
+    }
     return true;
 }
 
@@ -76,6 +106,14 @@ void LoginDialog::onClick(engine::Node* node) {
         case kCloseTag:
             hide();
             break;
+        case kPrivacyTag:
+            game_->playSound(kClickSound);
+            openPage(kPrivacyPath);
+            break;
+        case kLicenceTag:
+            game_->playSound(kClickSound);
+            openPage(kLicencePath);
+            break;
         default:
             break;
     }
@@ -84,6 +122,13 @@ void LoginDialog::onClick(engine::Node* node) {
 void LoginDialog::onNewCustomEvent(std::string name) {
     if (name == events::EVENT_FB_CONNECTED) {
         background_->setVisible(false);
+        // The player is logged in; without a record to wait for, the screen is theirs again.
+        scheduleOnce(
+            [this](float) {
+                proceed_ = true;
+                hide();
+            },
+            kConnectedWaitLimit, kSettleKey);
     } else if (name == events::EVENT_PLAYER_DATA_UPDATED) {
         proceed_ = true;
         // The restored record and each friend's record arrive one after another.
@@ -92,7 +137,20 @@ void LoginDialog::onNewCustomEvent(std::string name) {
     }
 }
 
+void LoginDialog::openPage(const char* path) {
+    const std::string site = engine::Settings::getInstance().getString(settingkeys::WEB_SITE, "");
+    if (site.empty()) {
+        engine::log("LoginDialog: no %s is set, so %s opens nothing", settingkeys::WEB_SITE, path);
+        return;
+    }
+    engine::Device::openURL(site + path);
+}
+
 void LoginDialog::onDialogDidHide() {
-    // The statistics screen is not built yet; only the lobby's way on exists.
-    if (proceed_ && forMultiplayer_) game_->sendCustomEvent(events::EVENT_SHOW_MP_SCENE);
+    if (!proceed_) return;
+    if (forMultiplayer_) {
+        game_->sendCustomEvent(events::EVENT_SHOW_MP_SCENE);
+    } else if (engine::Scene* stats = StatsScene::createScene(false)) {
+        engine::Director::getInstance()->replaceScene(stats, kStatsFade);
+    }
 }

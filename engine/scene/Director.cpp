@@ -99,6 +99,11 @@ void Director::popScene() {
     pendingFadeSeconds_ = 0;
 }
 
+void Director::popToRootScene() {
+    while (stack_.size() > 1) stack_.pop_back();
+    pendingFadeSeconds_ = 0;
+}
+
 bool Director::isInStack(const Scene* scene) const {
     return std::any_of(stack_.begin(), stack_.end(),
                        [scene](const RefPtr<Scene>& s) { return s.get() == scene; });

@@ -67,6 +67,8 @@ public:
     void pushScene(Scene* scene);
     // Popping the last scene ends the loop, as there would be nothing left to show.
     void popScene();
+    // Drops every scene above the bottom one, so that a following replaceScene leaves one scene.
+    void popToRootScene();
     Scene* getRunningScene() const { return running_.get(); }
     bool isInTransition() const { return transition_.active; }
     // The scene a renderer should draw this frame: during a fade, the outgoing one for its first

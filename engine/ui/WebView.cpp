@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/base/MainThreadQueue.h"
+#include "engine/ui/Label.h"
 
 namespace engine {
 
@@ -48,8 +49,28 @@ bool WebView::isInterfaceLink(const std::string& url) const {
            url.compare(0, scheme_.size(), scheme_) == 0 && url[scheme_.size()] == ':';
 }
 
+void WebView::setAddressFont(const std::string& fontFile, float fontSize) {
+    addressFont_ = fontFile;
+    addressSize_ = fontSize;
+    showAddress();
+}
+
+void WebView::showAddress() {
+    if (address_) address_->removeFromParent();
+    address_ = nullptr;
+    if (addressFont_.empty() || url_.empty()) return;
+    Label* label = Label::createWithTTF(url_, addressFont_, addressSize_);
+    label->setMaxLineWidth(getContentSize().width);
+    label->setAlignment(TextHAlignment::CENTER);
+    label->setTextColor(Color4B(90, 90, 90, 255));
+    label->setPosition(getContentSize().width / 2, getContentSize().height / 2);
+    addChild(label);
+    address_ = label;
+}
+
 void WebView::loadURL(const std::string& url) {
     url_ = url;
+    showAddress();
     const bool ok = pageLoader()(url);
     std::weak_ptr<WebView*> alive = alive_;
     performInMainThread([alive, url, ok] {

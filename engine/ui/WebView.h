@@ -2,7 +2,9 @@
 // keeps the address, decides each load through a page loader (by default every well-formed
 // http, https or file address loads), and reports the result on the main thread in the next frame.
 // A link followed from the page whose scheme is the interface scheme is not loaded but handed to
-// the game through the interface callback; the game's own loadURL always loads.
+// the game through the interface callback; the game's own loadURL always loads. Given a font, the
+// stand-in draws the address it shows in the middle of its box, so a person sees which page stands
+// there.
 //
 // Thread rules: main thread only.
 #pragma once
@@ -38,6 +40,8 @@ public:
     void setOnJSCallback(UrlCallback callback) { interface_ = std::move(callback); }
     void setScalesPageToFit(bool fit) { scalesToFit_ = fit; }
     void setBackgroundTransparent() { transparent_ = true; }
+    // The font the stand-in draws the address in; empty (the default) draws nothing.
+    void setAddressFont(const std::string& fontFile, float fontSize);
 
     static void setPageLoader(PageLoader loader);
     // Loads still pending when the view is cleaned up (removed from its screen) report nothing.
@@ -46,8 +50,12 @@ public:
 private:
     WebView() = default;
     bool isInterfaceLink(const std::string& url) const;
+    void showAddress();
 
     std::string url_;
+    std::string addressFont_;
+    float addressSize_ = 0;
+    Node* address_ = nullptr;
     std::string scheme_;
     std::function<bool(WebView*, const std::string&)> shouldStart_;
     UrlCallback finished_;
