@@ -57,11 +57,13 @@ constexpr const char* kAvatarSuffix = ".png";
 
 // Places on the card, in its own space (687.5 by 197.5).
 const engine::Vec2 kGoPosition(604, 36);
-const engine::Vec2 kStampPosition(604, 60);
-const engine::Vec2 kIconPosition(95, 98.75f);
-const engine::Vec2 kTitlePosition(370, 128);
-constexpr float kTitleWidth = 400;
-const engine::Vec2 kRewardBarPosition(370, 36);
+const engine::Vec2 kStampPosition(604, 72);
+const engine::Vec2 kIconPosition(90, 98.75f);
+// The title and the reward bar share the middle column, between the picture and the GO button.
+const engine::Vec2 kTitlePosition(345, 132);
+constexpr float kTitleWidth = 360;
+const engine::Vec2 kRewardBarPosition(345, 40);
+constexpr float kRewardBarScale = 0.9f;
 const engine::Vec2 kProgressPosition(604, 150);
 
 const engine::Color3B kBlack(0, 0, 0);
@@ -184,6 +186,7 @@ void ChallengeWidget::addTexts() {
 
     engine::Sprite* bar = engine::Sprite::createWithSpriteFrameName(kRewardBarPicture);
     bar->setPosition(kRewardBarPosition);
+    bar->setScale(kRewardBarScale);
     addChild(bar);
     VLabel* reward = RewardText::create(definition.rewards, kRewardSize);
     reward->setName(kRewardName);
