@@ -292,6 +292,10 @@ TEST_P(DailyReset, GivesExactlyOneNewDialog) {
     EXPECT_EQ(fresh->isNewDraw(), c.resets);
     // Cleared, the old set is drawn no more: the first draw of the installation takes its place.
     EXPECT_EQ(DailyChallenge::getActiveChallenges(), c.resets ? kFirstSet : set);
+    // The new dialog answers its own buttons.
+    tapButton(fresh, VDialog::kCloseTag);
+    harness_->advance(kDialogSettles);
+    EXPECT_EQ(dialogCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Routes, DailyReset, ::testing::ValuesIn(kResetCases),
@@ -300,7 +304,8 @@ INSTANTIATE_TEST_SUITE_P(Routes, DailyReset, ::testing::ValuesIn(kResetCases),
 // The reset button is up before the cards of a draw: the set is still empty, so it resets at once.
 TEST_F(DailyDialog, AResetBeforeTheCardsOfADrawReplacesTheDialogOnce) {
     DailyChallenge* first = openFromHome();
-    harness_->advance(DailyChallenge::kResetButtonDelayDrawing + kOneFrameLate);
+    harness_->advance(
+        (DailyChallenge::kResetButtonDelayDrawing + DailyChallenge::kSlotAnimsDelayDrawing) / 2);
     ASSERT_TRUE(first->getCards().empty());
     tapButton(first, DailyChallenge::kResetTag);
     DailyChallenge* fresh = top<DailyChallenge>();
