@@ -107,6 +107,7 @@ rapidjson::Document DailyChallenge::s_ChallengesJSONArray;
 std::vector<std::string> DailyChallenge::s_ChallengesActions;
 std::vector<int> DailyChallenge::s_ChallengesIndexes;
 std::string DailyChallenge::s_CheckedProgressedWord;
+std::vector<int> DailyChallenge::s_RewardsDue;
 
 void DailyChallenge::start() {
     const std::string text = engine::FileUtils::getInstance()->getStringFromFile(kDefinitionsFile);
@@ -127,6 +128,7 @@ void DailyChallenge::stop() {
     // Without definitions every target would read as 0, and a late report would complete a task.
     s_ChallengesActions.clear();
     s_ChallengesIndexes.clear();
+    s_RewardsDue.clear();
 }
 
 bool DailyChallenge::isChallengesExpired() {
@@ -268,7 +270,15 @@ int DailyChallenge::popPendingCompletedChallenge() {
     }
     store()->setStringForKey(kPendingToShowKey, formatIndexList(pending));
     requestFlush();
+    if (chosen != kNoChallenge) s_RewardsDue.push_back(chosen);
     return chosen;
+}
+
+bool DailyChallenge::takeRewardDue(int index) {
+    const auto due = std::find(s_RewardsDue.begin(), s_RewardsDue.end(), index);
+    if (due == s_RewardsDue.end()) return false;
+    s_RewardsDue.erase(due);
+    return true;
 }
 
 void DailyChallenge::resetActiveChallenges() {

@@ -1,12 +1,14 @@
-// DailyChallenge: the daily challenges' store and progress. Three tasks are active at a time, drawn
-// by rarity from the definitions of "dailychallenges/data.json" (a challenge is its position in
-// that array). The active set, each challenge's completion flag and count, and the queue of
-// completed challenges whose reward dialog has not been shown live in the key-value store; the
-// set expires at the end of the Eastern day (a fixed UTC-5) on which it was drawn. Other parts of
-// the game report events with progressChallenge and checkWordUsed, which count against the set
-// held in memory: start() loads it, every draw replaces it.
+// DailyChallenge: the daily challenges' store and progress, and the dialog that shows them.
 //
-// Promises:
+// The store (all static): three tasks are active at a time, drawn by rarity from the definitions
+// of "dailychallenges/data.json" (a challenge is its position in that array). The active set,
+// each challenge's completion flag and count, and the queue of completed challenges whose reward
+// dialog has not been shown live in the key-value store; the set expires at the end of the
+// Eastern day (a fixed UTC-5) on which it was drawn. Other parts of the game report events with
+// progressChallenge and checkWordUsed, which count against the set held in memory: start() loads
+// it, every draw replaces it.
+//
+// Promises of the store:
 // - A challenge is completed, and queued for its reward, at most once per activation: a count
 //   that has reached its target never completes it again, not even after the set was cleared.
 // - A "login" or "invite" challenge stays completed for ever and is never drawn again; every other
@@ -16,9 +18,25 @@
 //   from the queue when it is read. Stored texts that are not JSON arrays read as empty lists;
 //   the definitions file missing or unreadable gives no definitions, an empty draw and no
 //   progress. Nothing here throws or crashes on bad data.
+// - Each queue entry taken off the queue pays its reward once, however often a dialog is built
+//   for it (takeRewardDue).
 // - The expiry and the reminder depend only on the wall clock, never on the machine's time zone.
 //
-// The same class is the dialog that shows the active set (createDialog).
+// The dialog (createDialog, on the home screen's overlay): the title, the countdown to the daily
+// reset (refreshed every 30 seconds; at 0 the dialog closes), the three cards of the set in a
+// clipping window, and the reset button. Opened on an expired set it clears it, draws a new one
+// and spins the cards in like a slot machine, with the spin and landing sounds; otherwise the
+// stored set stands in place at once. Each card's GO button (ChallengeWidget) starts what its
+// task asks for. A reset with every challenge done replaces the dialog by a fresh one at once;
+// with a challenge unfinished the confirmation (ChallengeResetDialog) takes its place. Either
+// way exactly one new challenges dialog follows a reset. Once hidden it stops its refresh, stops
+// the last sound and posts "EVENT_CHECK_CHALLENGE_COMPLETE".
+//
+// Promises of the dialog:
+// - The steps it schedules (the reset button, the cards, the countdown) are its own timers and
+//   die with it: a dialog replaced before they run never runs them.
+// - The handlers that replace it (the reset button, "EVENT_RESET_CHALLENGE") keep it alive until
+//   they return and use nothing of it once the new dialog is up.
 //
 // Thread rules: main thread only.
 #pragma once
@@ -28,16 +46,27 @@
 #include <string>
 #include <vector>
 
-#include "core/StandInDialog.h"
+#include "core/VDialog.h"
+#include "core/VGame.h"
+#include "engine/base/Ref.h"
 #include "progression/ChallengeDefinition.h"
 #include "rapidjson/document.h"
 
 class ChallengeRandom;
+class VLabel;
 
-class DailyChallenge : public StandInDialog {
+namespace engine {
+class ClippingNode;
+}
+
+class DailyChallenge : public VDialog {
 public:
+    class ChallengeWidget;
+
+    ~DailyChallenge() override;
+
     // The dialog of the active set: a built, autoreleased dialog on the overlay, or nullptr; the
-    // caller shows it. It stands in with its name until the dialog is built.
+    // caller shows it.
     static DailyChallenge* createDialog(engine::LayerColor* overlay);
 
     static constexpr const char* kDefinitionsFile = "dailychallenges/data.json";
@@ -74,7 +103,6 @@ public:
     // The highest roll (of 1 to 100) that draws a common challenge, and a rare one.
     static constexpr int kCommonRollMax = 79;
     static constexpr int kRareRollMax = 98;
-
 
     // Loads the definitions and, when the stored set has not expired, the in-memory set from it.
     static void start();
@@ -141,6 +169,78 @@ public:
     // empties it.
     static std::string s_CheckedProgressedWord;
 
+    // Tags of the dialog's buttons.
+    static constexpr int kResetTag = 1;
+    static constexpr const char* kMenuOpenedReport = "Daily Challenge Menu Opened";
+    static constexpr const char* kClickSound = "sounds/GSpar_Click.mp3";
+    static constexpr const char* kSpinSound = "sounds/GSpar_DailyChallenge_Spin.mp3";
+    static constexpr float kDialogWidth = 820;
+    static constexpr float kDialogHeight = 1180;
+    static constexpr float kWindowWidth = 760;
+    static constexpr float kWindowHeight = 630;
+    // The countdown's refresh, and the keys of the one-shot steps of the opening.
+    static constexpr float kRefreshSeconds = 30;
+    static constexpr const char* kRefreshKey = "minute-update";
+    static constexpr const char* kResetButtonKey = "reset-button";
+    static constexpr const char* kSlotAnimsKey = "slot-anims";
+    // When the opening's steps run: with a new draw, and without.
+    static constexpr float kResetButtonDelayDrawing = 0.44f;
+    static constexpr float kSlotAnimsDelayDrawing = 0.65f;
+    static constexpr float kStepDelayStanding = 0.1f;
+    // How many blurred pictures run before each card of a draw, and the height of each card in
+    // the window, top to bottom.
+    static constexpr std::array<int, kSetSize> kBlurCounts = {15, 20, 25};
+    static constexpr std::array<float, kSetSize> kCardHeights = {515, 310, 105};
+    // The spacing of the blurred pictures, which also delays each card: n pictures, n steps.
+    static constexpr float kBlurStep = 0.11f;
+    // From the start of a card's run into the window to its rest, after bouncing past its place
+    // and back; the spin sound stops as the last card starts its last bounce, this long before.
+    static constexpr float kCardEntrySeconds = 0.535f;
+    static constexpr float kLastBounceSeconds = 0.06f;
+
+    // Chooses the set to show (a new draw or the stored set) and creates its cards.
+    void populateSlots();
+    // Creates the card of the definition at the height y of the window; in a new draw it runs
+    // in behind blurCount blurred pictures, and the last card's landing ends the spin sound. The
+    // flag has no effect.
+    void slot(int index, int blurCount, float y, bool flag, bool last);
+    // Shows the minutes to the reset, and closes the dialog once there are none.
+    void minuteUpdateCallback(float seconds);
+    // Puts a fresh challenges dialog in this one's place and shows it.
+    void handleResetChallenge();
+
+    void onClick(engine::Node* node) override;
+    void onNewCustomEvent(std::string name) override;
+    void onDialogDidHide() override;
+    void dismiss() override { hide(); }
+
+    // The countdown text, such as "01:05".
+    static std::string countdownText(std::int64_t minutesLeft);
+    bool isNewDraw() const { return newDraw_; }
+    std::string getCountdownText() const;
+    const std::vector<engine::RefPtr<ChallengeWidget>>& getCards() const { return cards_; }
+    engine::ClippingNode* getWindow() const { return window_; }
+    int getSpinSoundId() const { return spinSoundId_; }
+
+    // True once for each index that popPendingCompletedChallenge handed out: the reward of that
+    // queue entry is then to be paid, and no second time.
+    static bool takeRewardDue(int index);
+
 private:
     DailyChallenge() = default;
+    bool build(engine::LayerColor* overlay);
+    void addLabels();
+    void addResetButton();
+    // The challenges the cards show, in card order: a new draw, or the stored set, without the
+    // indices the definitions file does not hold.
+    std::vector<int> setToShow();
+
+    int spinSoundId_ = VGame::kNoSound;
+    bool newDraw_ = false;
+    VLabel* countdown_ = nullptr;
+    engine::ClippingNode* window_ = nullptr;
+    std::vector<engine::RefPtr<ChallengeWidget>> cards_;
+
+    // Queue entries taken off the queue whose reward has not been paid yet.
+    static std::vector<int> s_RewardsDue;
 };
