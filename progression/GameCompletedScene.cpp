@@ -11,7 +11,6 @@
 #include "core/JsonText.h"
 #include "core/LayerScene.h"
 #include "core/VGame.h"
-#include "core/VLabel.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/UserDefault.h"

@@ -17,13 +17,14 @@
 namespace rematchpeer {
 
 // The other player's roles: tap Accept once the test's request shows it; ask for the rematch
-// itself; or ask at the same moment as the test, when the test's go file appears.
+// itself when the test's go file appears (the test's results screen is up by then); or ask at the
+// same moment as the test, without reading anything from the moment it is ready until the go.
 inline constexpr const char* kAcceptRole = "accept";
 inline constexpr const char* kAskRole = "ask";
 inline constexpr const char* kAskAtOnceRole = "ask-at-once";
 
 // Printed, each at the start of a line: waiting in its quick match, the results screen up,
-// ready to ask at once, the request sent, the Accept button shown (with the message line), in
+// ready to ask, the request sent, the Accept button shown (with the message line), in
 // the rematch scene (with the rematch map's keys), each message it sent, and failures.
 inline constexpr const char* kWaiting = "waiting";
 inline constexpr const char* kResults = "results";

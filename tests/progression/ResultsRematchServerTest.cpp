@@ -193,6 +193,8 @@ TEST_F(ResultsRematchOverServer, TheOtherPlayerAcceptsARequest) {
 
 TEST_F(ResultsRematchOverServer, ThePlayerAcceptsTheOtherPlayersRequest) {
     meet(kAskRole);
+    ASSERT_TRUE(peerSaid(kReady)) << peer_->output();
+    std::ofstream(folder() + kGoFile) << "";
     ASSERT_TRUE(advanceUntil(harness_, [&] {
         return screen_->getPositiveButton()->getTag() == GameCompletedScene::kAcceptTag;
     })) << peer_->output();

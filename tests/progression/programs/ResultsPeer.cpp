@@ -98,10 +98,12 @@ int play(Harness& harness, const std::vector<std::string>& args) {
             return fail("no request arrived");
         }
         say(kAcceptShown + results->getMessage());
-    } else if (role == kAskAtOnceRole) {
+    } else {
         say(kReady);
-        // No frame runs until the tap, so the test's request, when it arrives, waits unread.
-        if (!waitWithoutFrames([&] { return fileExists(folder, kGoFile); })) {
+        // Asking at once, no frame runs until the tap, so the test's request, when it arrives,
+        // waits unread.
+        const auto go = [&] { return fileExists(folder, kGoFile); };
+        if (!(role == kAskAtOnceRole ? waitWithoutFrames(go) : advanceUntil(harness, go))) {
             return fail("no go");
         }
     }
