@@ -125,22 +125,24 @@ protected:
         ASSERT_TRUE(peerSaid(kResults)) << peer_->output();
     }
 
-    // Runs until this side is in the rematch scene; the state of the results screen the moment
-    // the rematch started is kept.
+    // Runs until this side is in the rematch scene; the state of the results screen and the
+    // client's map the moment the rematch started are kept.
     void reachRematch() {
         ASSERT_TRUE(advanceUntil(harness_, [&] {
             if (screen_ && screen_->isRematchStarted()) {
                 messageAtRematch_ = screen_->getMessage();
                 tagAtRematch_ = screen_->getPositiveButton()->getTag();
+                mapAtRematch_ = client()->getMatchParameterMap();
                 screen_ = nullptr;
             }
             return runningScreen<MultiPlayerMatchingScene>() != nullptr;
         })) << peer_->output();
         EXPECT_EQ(runningScreen<MultiPlayerMatchingScene>()->getMode(),
                   MultiPlayerMatchingScene::kReMatchMode);
-        // The rematch goes on over the finished match's connection, with its room and opponent.
+        // The rematch goes on over the finished match's connection, with its room and opponent;
+        // the rematch scene draws the new rule.
         EXPECT_TRUE(client()->isConnected());
-        const engine::ValueMap& map = client()->getMatchParameterMap();
+        const engine::ValueMap& map = mapAtRematch_;
         EXPECT_TRUE(engine::valueForKey(map, matchkeys::GAME_REMATCH).asBool());
         EXPECT_EQ(engine::valueForKey(map, matchkeys::GAME_OPPONENT_CLIENT_ID).asString(),
                   kPeerDevice);
@@ -172,6 +174,7 @@ protected:
     GameCompletedScene* screen_ = nullptr;
     std::string messageAtRematch_;
     int tagAtRematch_ = 0;
+    engine::ValueMap mapAtRematch_;
 };
 
 TEST_F(ResultsRematchOverServer, TheOtherPlayerAcceptsARequest) {
