@@ -27,11 +27,12 @@ function(wg_add_library name srcs)
 endfunction()
 
 # One test executable per test folder: every .cpp in it, each test registered with CTest.
-# Fuzz targets (under fuzz/) have their own entry point and are left to wg_fuzz.
+# Fuzz targets (under fuzz/) and programs the tests start (under programs/) have their own entry
+# points and their own targets.
 function(wg_test name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  list(FILTER srcs EXCLUDE REGEX "/fuzz/")
+  list(FILTER srcs EXCLUDE REGEX "/(fuzz|programs)/")
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE

@@ -6,26 +6,21 @@
 #include <vector>
 
 #include "bridge/PlatformBridge.h"
+#include "core/Avatar.h"
 #include "core/GameKeys.h"
 #include "core/JsonText.h"
 #include "core/LayerScene.h"
 #include "core/VGame.h"
-#include "core/VLabel.h"
-#include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/UserDefault.h"
 #include "engine/ui/ClippingNode.h"
-#include "engine/ui/ProgressBar.h"
 #include "engine/ui/Sprite.h"
-#include "frontend/HomeScene.h"
 #include "match/MatchParameterMap.h"
 #include "match/WordHelper.h"
-#include "multiplayer/MultiplayerEngine.h"
 #include "progression/ChallengeCompletedDialog.h"
 #include "progression/DailyChallenge.h"
-#include "progression/SinglePlayerScene.h"
-#include "progression/StoryScene.h"
+#include "progression/GameCompletedLayout.h"
 
 namespace {
 
@@ -39,35 +34,11 @@ constexpr int kLastStage = VGame::kStagesPerStory;
 // The story whose last stage completes the game.
 constexpr int kLastStory = 9;
 
-constexpr const char* kClickSound = "sounds/GSpar_Click.mp3";
-constexpr float kLeaveFadeTime = 0.25f;
 constexpr const char* kAdPlacement = "PUZZLE_COMPLETE";
-constexpr const char* kBackToLobby = "BackToLobby";
 constexpr const char* kHard = "HARD";
 constexpr const char* kNormal = "NORMAL";
 constexpr const char* kMultiplayer = "MULTIPLAYER";
 constexpr const char* kStoryMode = "STORY_MODE";
-
-// What the screen shows.
-const engine::Color4B kBackground(45, 48, 71, 255);
-const engine::Color3B kTextColor(255, 255, 255);
-constexpr float kResultSize = 90;
-constexpr float kScoresSize = 60;
-constexpr float kResultHeight = 0.6f;
-constexpr float kScoresHeight = 0.45f;
-constexpr const char* kBackPicture = "back.png";
-const engine::Vec2 kBackPosition(730, 70);
-// The base of the bottom band: this far above the bottom edge on screen type 0, at it otherwise.
-constexpr float kBaseOnFirstScreenType = 30;
-
-// The hearts row.
-constexpr const char* kHeartPicture = "end_life_empty.png";
-constexpr const char* kHeartFillPicture = "end_life_full.png";
-constexpr float kHeartsX = 260;
-constexpr float kHeartsSpacing = 70;
-constexpr float kHeartsAboveBase = 50;
-constexpr int kFullHeart = 100;
-constexpr int kShownAsFull = -1;
 
 // The results tutorials.
 constexpr std::uint8_t kTutorialOpacity = 210;
@@ -133,14 +104,24 @@ bool GameCompletedScene::setUp() {
     game_->getUserData()[keys::USER_XP] = game_->calculateBrainPower();
     game_->saveUserData(true);
 
-    addResult();
+    addBackground();
+    if (won_ && !online_ && PCIsRewardVideoAvailable()) addVideoOffer();
+    addBand();
     if (!won_) takeLifeForLoss();
+    if (!won_ && !online_) addTip();
     updateHearts(0);
+    addPositiveButton();
+    addBanner();
+    addPlayers();
     if (online_) {
         reportOnlineMatch();
-        advanceOnlineChallenges();
     } else {
         advanceStory();
+    }
+    addMessage();
+    if (online_) {
+        addEmojiRow();
+        advanceOnlineChallenges();
     }
     scheduleOnce([this](float) { showDialogs(); }, kShowDialogDelay, kShowDialogKey);
     showInterstitial();
@@ -204,6 +185,8 @@ void GameCompletedScene::advanceStory() {
         PCTrackEvent("Stage Complete", "");
     }
     reportStage(character, stage);
+    const std::string skeleton = characterEntry(VGame::CHARACTERS_SPINE, character);
+    if (!skeleton.empty()) opponentAvatar_->showCharacterAnimation(skeleton);
 }
 
 void GameCompletedScene::advanceHardMode(int character, int stage) {
@@ -216,6 +199,7 @@ void GameCompletedScene::advanceHardMode(int character, int stage) {
                                                {"characterDificulty", kHard}}));
         }
     }
+    opponentAvatar_->showHardBadge();
     PCTrackEvent("Hard Mode Stage Complete", "");
 }
 
@@ -286,58 +270,8 @@ void GameCompletedScene::showDialogs() {
     if (auto* dialog = ChallengeCompletedDialog::createDialog(overlay_, index)) dialog->show();
 }
 
-void GameCompletedScene::addResult() {
-    const engine::Size size = getContentSize();
-    addChild(engine::LayerColor::create(kBackground, size.width, size.height), -1);
-    VLabel* result = VLabel::create(won_ ? "You won!" : "You lost", kResultSize, true);
-    result->setName(kResultName);
-    result->setColor(kTextColor);
-    result->setPosition(size.width / 2, size.height * kResultHeight);
-    addChild(result);
-    VLabel* scores = VLabel::create(
-        std::to_string(playerScore_) + " : " + std::to_string(opponentScore_), kScoresSize, false);
-    scores->setName(kScoresName);
-    scores->setColor(kTextColor);
-    scores->setPosition(size.width / 2, size.height * kScoresHeight);
-    addChild(scores);
-
-    engine::Sprite* back = engine::Sprite::createWithSpriteFrameName(kBackPicture);
-    back->setName(kBackName);
-    back->setTag(kBackTag);
-    back->setPosition(kBackPosition.x, base() + kBackPosition.y);
-    addChild(back);
-    buttons_.pushBack(back);
-}
-
 const char* GameCompletedScene::difficulty() const {
     return map_.isHardMode() ? kHard : kNormal;
-}
-
-float GameCompletedScene::base() const {
-    return screenType_ == 0 ? kBaseOnFirstScreenType : 0;
-}
-
-void GameCompletedScene::updateHearts(float) {
-    const std::vector<int> levels = game_->getLivesPercentage();
-    if (levels.size() != static_cast<std::size_t>(VGame::kLifeSlots)) return;
-    for (std::size_t i = 0; i < levels.size(); ++i) {
-        const std::string name = kHeartPrefix + std::to_string(i);
-        if (engine::Node* old = getChildByName(name)) old->removeFromParent();
-        engine::Sprite* heart = engine::Sprite::createWithSpriteFrameName(kHeartPicture);
-        heart->setName(name);
-        heart->setPosition(kHeartsX + kHeartsSpacing * static_cast<float>(i),
-                           base() + kHeartsAboveBase);
-        auto* fill = engine::ProgressBar::create(
-            engine::Sprite::createWithSpriteFrameName(kHeartFillPicture));
-        fill->setType(engine::ProgressBar::Type::BAR);
-        fill->setMidpoint(engine::Vec2(0, 0.5f));
-        fill->setBarChangeRate(engine::Vec2(1, 0));
-        fill->setPercentage(levels[i] == kShownAsFull ? kFullHeart : static_cast<float>(levels[i]));
-        const engine::Size size = heart->getContentSize();
-        fill->setPosition(size.width / 2, size.height / 2);
-        heart->addChild(fill);
-        addChild(heart);
-    }
 }
 
 void GameCompletedScene::handleTutorial() {
@@ -398,7 +332,7 @@ void GameCompletedScene::addTutorialOk(const engine::Vec2& position) {
 }
 
 void GameCompletedScene::endTutorialStep() {
-    game_->playSound(kClickSound);
+    game_->playSound(gamecompletedlayout::kClickSound);
     overlay_->removeAllChildren();
     const int step = tutorialStep_;
     tutorialStep_ = 0;
@@ -412,31 +346,4 @@ void GameCompletedScene::endTutorialStep() {
         game_->setTutorialComplete(TUTORIAL_SP_4);
         tutorialPending_ = false;
     }
-}
-
-void GameCompletedScene::onClick(engine::Ref* node) {
-    const int tag = static_cast<engine::Node*>(node)->getTag();
-    if (tag == kTutorialOkTag) {
-        if (tutorialStep_ != 0) endTutorialStep();
-        return;
-    }
-    if (tutorialPending_) return;
-    if (tag == kBackTag) onBackButtonPressed();
-}
-
-void GameCompletedScene::onBackButtonPressed() {
-    game_->playSound(kClickSound);
-    engine::Scene* next = nullptr;
-    if (!online_ && !map_.specialChallengeIndex()) {
-        next = map_.stage() == kLastStage
-                   ? SinglePlayerScene::createScene()
-                   : StoryScene::createScene(map_.character(), map_.opponentName());
-    } else {
-        // Closing without the closed event: nobody is left to answer it.
-        MultiplayerEngine::getInstance()->close(false);
-        if (online_) PCEngagementWithDecisionPoint(kBackToLobby, "");
-        // The home screen stands in for the multiplayer lobby until the lobby exists.
-        next = HomeScene::createScene();
-    }
-    if (next) engine::Director::getInstance()->replaceScene(next, kLeaveFadeTime);
 }

@@ -1,13 +1,12 @@
-// What the results screen does today when a match hands over to it: it saves the match's new
-// words while the match's word engine still exists, clears the flag of the match kind that was in
-// progress (stored at once), and shows who won with both scores.
+// What the results screen does when a match hands over to it: it saves the match's new words
+// while the match's word engine still exists, clears the flag of the match kind that was in
+// progress (stored at once), and shows who won and the way on.
 #include <string>
 
 #include "core/GameKeys.h"
 #include "core/MatchKeys.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/UserDefault.h"
-#include "engine/ui/Label.h"
 #include "progression/GameCompletedScene.h"
 #include "tests/match/WordFixture.h"
 
@@ -20,6 +19,7 @@ struct HandOverCase {
     int gameType;
     const char* cleared;
     const char* kept;
+    const char* positive;
 };
 
 class ResultsHandOver : public wordtest::WordFixture,
@@ -47,19 +47,13 @@ TEST_P(ResultsHandOver, SavesTheWordsAndClearsTheMatchFlag) {
 
     const auto* screen = dynamic_cast<const GameCompletedScene*>(scene->getChildren().front());
     ASSERT_NE(screen, nullptr);
-    const auto* result =
-        dynamic_cast<const engine::Label*>(screen->getChildByName(GameCompletedScene::kResultName));
-    const auto* scores =
-        dynamic_cast<const engine::Label*>(screen->getChildByName(GameCompletedScene::kScoresName));
-    ASSERT_NE(result, nullptr);
-    ASSERT_NE(scores, nullptr);
-    EXPECT_EQ(result->getString(), "You won!");
-    EXPECT_EQ(scores->getString(), "12 : 4");
+    EXPECT_NE(screen->getChildByName(GameCompletedScene::kBannerName), nullptr);
+    EXPECT_EQ(screen->getPositiveLabel(), c.positive);
 }
 
 const HandOverCase kCases[] = {
-    {"SinglePlayer", 1, keys::SP_STARTED, keys::MP_STARTED},
-    {"Online", 2, keys::MP_STARTED, keys::SP_STARTED},
+    {"SinglePlayer", 1, keys::SP_STARTED, keys::MP_STARTED, "Continue"},
+    {"Online", 2, keys::MP_STARTED, keys::SP_STARTED, "Rematch"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Matches, ResultsHandOver, ::testing::ValuesIn(kCases),

@@ -18,6 +18,7 @@
 #include "engine/ui/ProgressBar.h"
 #include "frontend/HomeScene.h"
 #include "match/WordHelper.h"
+#include "multiplayer/MultiPlayerStageScene.h"
 #include "progression/ChallengeCompletedDialog.h"
 #include "progression/DailyChallenge.h"
 #include "progression/GameCompletedScene.h"
@@ -487,9 +488,19 @@ TEST_F(ResultsFixture, TheChallengeDialogGrantsItsRewardOnce) {
     EXPECT_EQ(body("trackEvent", "All Challenges Completed"), "");
     EXPECT_EQ(hostCalls("scheduleDailyChallengeExpirePush"), std::vector<std::string>{"-1"});
 
-    harness_.tap(harness_.findByTag(ChallengeCompletedDialog::kAwesomeTag));
+    // The screen's own buttons carry tags too: the dialog's button is the one inside it.
+    engine::Node* awesome = harness_.find([](const engine::Node* n) {
+        if (n->getTag() != ChallengeCompletedDialog::kAwesomeTag) return false;
+        for (const engine::Node* p = n->getParent(); p; p = p->getParent()) {
+            if (dynamic_cast<const ChallengeCompletedDialog*>(p)) return true;
+        }
+        return false;
+    });
+    ASSERT_NE(awesome, nullptr);
+    harness_.tap(awesome);
     harness_.advance(1.0f);
     EXPECT_EQ(counter(keys::USER_FREE_HINTS), hints + 4);
+    ASSERT_FALSE(events().empty());
     EXPECT_EQ(events().back(), events::EVENT_CHECK_CHALLENGE_COMPLETE);
     EXPECT_EQ(harness_.find([](const engine::Node* n) {
         return dynamic_cast<const ChallengeCompletedDialog*>(n) != nullptr;
@@ -566,6 +577,7 @@ protected:
         if (runningScreen<SinglePlayerScene>()) return "story list";
         if (runningScreen<StoryScene>()) return "stage list";
         if (runningScreen<HomeScene>()) return "home";
+        if (runningScreen<MultiPlayerStageScene>()) return "lobby";
         if (runningScreen<GameCompletedScene>()) return "results";
         return "other";
     }
@@ -583,12 +595,11 @@ TEST_P(BackRoute, LeadsBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BackRoute,
-    testing::Values(
-        RouteCase{"LastStageToTheStoryList", kSinglePlayer, 8, {}, "story list", {}},
-        RouteCase{"OtherStageToTheStageList", kSinglePlayer, 3, {}, "stage list", {}},
-        RouteCase{"SpecialMatchHome", kSinglePlayer, 0, 18, "home", {"HomeScreen "}},
-        RouteCase{"OnlineMatchTowardsTheLobby", kQuickMatch, 0, {}, "home",
-                  {"BackToLobby ", "HomeScreen "}}),
+    testing::Values(RouteCase{"LastStageToTheStoryList", kSinglePlayer, 8, {}, "story list", {}},
+                    RouteCase{"OtherStageToTheStageList", kSinglePlayer, 3, {}, "stage list", {}},
+                    RouteCase{"SpecialMatchHome", kSinglePlayer, 0, 18, "home", {"HomeScreen "}},
+                    RouteCase{
+                        "OnlineMatchToTheLobby", kQuickMatch, 0, {}, "lobby", {"BackToLobby "}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ResultsFixture, TheHeartsShowTheLives) {
