@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "core/EventNames.h"
@@ -343,11 +344,9 @@ TEST_P(Routes, ReplaceTheDialogAtOnce) {
 
     ASSERT_EQ(screen_->getOverlay()->getChildren().size(), 1u);
     VDialog* next = dialogOnTop();
-    EXPECT_EQ(next->getBackground()->getChildByName("standInName") != nullptr, true);
-    EXPECT_EQ(
-        static_cast<const engine::Label*>(next->getBackground()->getChildByName("standInName"))
-            ->getString(),
-        c.opens);
+    ASSERT_NE(next, nullptr);
+    // The dialog's class, as the mangled type name holds it.
+    EXPECT_NE(std::string(typeid(*next).name()).find(c.opens), std::string::npos);
     EXPECT_TRUE(next->isShown());
     EXPECT_EQ(sounds_.count("play " + std::string(VDialog::kCloseSound)), 0) << "no pop-out";
     harness_.advance(kDialogSettles);
