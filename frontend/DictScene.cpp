@@ -82,6 +82,10 @@ engine::Sprite* frameAt(const char* frame, float x, float y, int tag) {
 
 }  // namespace
 
+DictScene::DictScene() = default;
+
+DictScene::~DictScene() = default;
+
 engine::Scene* DictScene::createScene() {
     auto* layer = new DictScene();
     return sceneWithLayer(layer, layer->setUp());

@@ -53,6 +53,8 @@ public:
     static constexpr const char* kNoMatchName = "noMatch";
     static constexpr const char* kSuggestionName = "suggestion";
 
+    ~DictScene() override;
+
     static engine::Scene* createScene();
 
     // The text field's text without spaces (code 32) and with A to Z lower-cased.
@@ -80,7 +82,7 @@ public:
     engine::Node* getContent() const { return content_; }
 
 private:
-    DictScene() = default;
+    DictScene();
     bool setUp();
     void addHeader();
     void addInput();

@@ -225,6 +225,10 @@ int cachedBrainPower(const std::string& id) {
 
 }  // namespace
 
+StatsScene::StatsScene(bool animate) : animate_(animate) {}
+
+StatsScene::~StatsScene() = default;
+
 engine::Scene* StatsScene::createScene(bool animate) {
     auto* layer = new StatsScene(animate);
     return sceneWithLayer(layer, layer->setUp());

@@ -67,6 +67,8 @@ public:
         int xp = 0;
     };
 
+    ~StatsScene() override;
+
     static engine::Scene* createScene(bool animate);
 
     // The markers' order: the lowest friend, the others in list order, the highest last, then
@@ -101,7 +103,7 @@ public:
     bool isShowingRecord() const { return showingRecord_; }
 
 private:
-    explicit StatsScene(bool animate) : animate_(animate) {}
+    explicit StatsScene(bool animate);
     bool setUp();
     void addCloseButton();
     void buildRecord();

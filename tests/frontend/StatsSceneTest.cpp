@@ -11,6 +11,7 @@
 #include "engine/platform/RecordingDeviceServices.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/storage/Plist.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/Sprite.h"
 #include "frontend/BrainPowerScale.h"
 #include "frontend/StatsScene.h"
@@ -204,7 +205,8 @@ INSTANTIATE_TEST_SUITE_P(
                       OrderCase{"TiesKeepThatOrder",
                                 {{"a", 5}, {"b", 1}, {"c", 5}, {"d", 1}},
                                 {"b", "d", "c", "a"}},
-                      OrderCase{"TopValueNeverLowest", {{"a", 9999}, {"b", 9999}}, {"a", "b"}},
+                      // With no lowest, the highest still goes last, also among equals.
+                      OrderCase{"TopValueNeverLowest", {{"a", 9999}, {"b", 9999}}, {"b", "a"}},
                       OrderCase{"ZeroNeverHighest", {{"a", 0}, {"b", 0}}, {"a", "b"}},
                       // A friend listed twice stands once, as the lowest or highest entry it is.
                       OrderCase{"ListedTwice", {{"a", 10}, {"b", 20}, {"a", 10}}, {"a", "b"}}),
