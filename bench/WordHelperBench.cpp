@@ -1,7 +1,7 @@
 // The word engine on the shipped word lists, each operation beside a baseline measured in the
 // same run: reading and parsing the same file with RapidJSON alone for a load, and a binary
 // search of the same sorted list for the look-ups. After the usual report it prints each
-// operation's time beside its baseline's and their ratio (the medians when the run has
+// operation's processor time beside its baseline's and their ratio (the medians when the run has
 // repetitions), and the computer's word choice under the strictest shipped rule as a share of a
 // 60 Hz frame.
 #include <benchmark/benchmark.h>
@@ -211,8 +211,9 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.error_occurred) continue;
+            // Processor time: on a shared machine the wall clock also counts the waits.
             const double ns =
-                run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+                run.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
             const std::string name = run.run_name.str();
             if (run.run_type == Run::RT_Aggregate) {
                 if (run.aggregate_name == "median") medians_[name] = ns;
@@ -225,7 +226,7 @@ public:
     void Finalize() override {
         ConsoleReporter::Finalize();
         std::FILE* out = stdout;
-        std::fprintf(out, "\n%-48s %12s %12s %8s\n", "operation", "time (ns)", "baseline", "ratio");
+        std::fprintf(out, "\n%-48s %12s %12s %8s\n", "operation", "cpu (ns)", "baseline", "ratio");
         for (const Row& row : kRows) {
             const double time = timeOf(row.name);
             const double baseline = timeOf(row.baseline);

@@ -174,9 +174,11 @@ void WordHelper::loadForbiddenWords() {
                     list.skipped);
     }
     forbiddenWords_ = std::move(list.texts);
-    std::stable_sort(
-        forbiddenWords_.begin(), forbiddenWords_.end(),
-        [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
+    // Shortest first, and in byte order within a length, so each length can be bisected.
+    std::sort(forbiddenWords_.begin(), forbiddenWords_.end(),
+              [](const std::string& a, const std::string& b) {
+                  return a.size() != b.size() ? a.size() < b.size() : a < b;
+              });
     const std::size_t longest = forbiddenWords_.empty() ? 0 : forbiddenWords_.back().size();
     forbiddenLengthStarts_.assign(longest + 2, 0);
     std::size_t position = 0;
@@ -320,7 +322,7 @@ bool WordHelper::isBadWord(const std::string& word, bool stemOnly) const {
     const Range range = forbiddenRange(length);
     const auto first = forbiddenWords_.begin() + static_cast<std::ptrdiff_t>(range.begin);
     const auto last = forbiddenWords_.begin() + static_cast<std::ptrdiff_t>(range.end);
-    if (std::find(first, last, word) != last) return true;
+    if (std::binary_search(first, last, word)) return true;
     if (length <= 3 || stemOnly) return false;
 
     // Inflections of a forbidden word are forbidden too, one level deep.
@@ -364,6 +366,17 @@ int WordHelper::isWordValid(const std::string& word, bool forComputer) const {
     const int rules = checkRules(word, forComputer);
     if (rules != kRulesPassed) return rules;
     if (!isExist(word)) return kNotInDictionary;
+    if (contains(matchWords_, word)) return kAlreadyPlayed;
+    if (isBadWord(word, false)) return kForbidden;
+    return kValid;
+}
+
+// A word of a sorted list is in it, so the look-up can be skipped; a list out of order is searched
+// as any word is, which may miss a word that stands out of place.
+int WordHelper::isListWordValid(const std::string& word, bool forComputer) const {
+    if (!listSorted_) return isWordValid(word, forComputer);
+    const int rules = checkRules(word, forComputer);
+    if (rules != kRulesPassed) return rules;
     if (contains(matchWords_, word)) return kAlreadyPlayed;
     if (isBadWord(word, false)) return kForbidden;
     return kValid;
@@ -417,7 +430,7 @@ std::string WordHelper::requestWordAI() {
         const auto pick =
             static_cast<std::size_t>(engine::random(0, static_cast<int>(candidates.size()) - 1));
         const std::string& word = letterList_[candidates[pick]];
-        if (isWordValid(word, true) == kValid) return word;
+        if (isListWordValid(word, true) == kValid) return word;
         // Order among the remaining candidates does not matter to a uniform draw.
         candidates[pick] = candidates.back();
         candidates.pop_back();
@@ -450,7 +463,7 @@ std::vector<std::string> WordHelper::getAutoSuggessions(const std::string& prefi
             continue;
         }
         metPrefix = true;
-        if (isWordValid(word, false) != kValid) continue;
+        if (isListWordValid(word, false) != kValid) continue;
         const bool enough = static_cast<long long>(result.size()) >= n;
         result.push_back(word);
         if (enough) break;

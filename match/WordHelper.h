@@ -114,6 +114,8 @@ private:
     // either is no letter a to z (no word of the list holds one).
     Range runOf(const std::string& word) const;
     void buildRuns();
+    // isWordValid for a word taken from the letter list.
+    int isListWordValid(const std::string& word, bool forComputer) const;
     Range forbiddenRange(std::size_t length) const;
     bool moveUnreadableNewWordsAside();
     // Logs, once per file, why a word list gave nothing or how many of its entries were skipped.
