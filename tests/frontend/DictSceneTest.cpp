@@ -19,7 +19,7 @@ namespace {
 using fronttest::className;
 using fronttest::FrontendFixture;
 
-// A word of the shipped lists that no longer word continues.
+// A word of the shipped lists that no longer word begins with.
 constexpr const char* kWordWithoutContinuation = "cacti";
 // Two letters no word begins with.
 constexpr const char* kNoWordStart = "zq";
