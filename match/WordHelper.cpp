@@ -103,6 +103,30 @@ bool isWordOfList(const std::string& word, char letter) {
            std::all_of(word.begin(), word.end(), [](char c) { return c >= 'a' && c <= 'z'; });
 }
 
+// The first two bytes of a word of two or more.
+std::size_t pairKey(const std::string& word) {
+    return static_cast<std::size_t>(static_cast<unsigned char>(word[0])) << 8 |
+           static_cast<unsigned char>(word[1]);
+}
+
+// A character's slot in the run table: 0 when the word has no character there, 1 to 26 for a to
+// z, kLetterSlots for anything else (no word of a list holds it).
+std::size_t letterSlot(const std::string& word, std::size_t index) {
+    if (index >= word.size()) return 0;
+    const char c = word[index];
+    return c >= 'a' && c <= 'z' ? static_cast<std::size_t>(c - 'a') + 1 : WordHelper::kLetterSlots;
+}
+
+// The run key of a word of a to z; kRunCount when its second or third character is no letter.
+std::size_t runKey(const std::string& word) {
+    const std::size_t second = letterSlot(word, 1);
+    const std::size_t third = letterSlot(word, 2);
+    if (second == WordHelper::kLetterSlots || third == WordHelper::kLetterSlots) {
+        return WordHelper::kRunCount;
+    }
+    return second * WordHelper::kLetterSlots + third;
+}
+
 bool contains(const std::vector<std::string>& list, const std::string& word) {
     return std::find(list.begin(), list.end(), word) != list.end();
 }
@@ -150,13 +174,22 @@ void WordHelper::loadForbiddenWords() {
                     list.skipped);
     }
     forbiddenWords_ = std::move(list.texts);
-    std::stable_sort(
-        forbiddenWords_.begin(), forbiddenWords_.end(),
-        [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
-    forbiddenSamplePositions_ = samplePositions(forbiddenWords_.size());
-    forbiddenSampleLengths_.reserve(forbiddenSamplePositions_.size());
-    for (const std::size_t position : forbiddenSamplePositions_) {
-        forbiddenSampleLengths_.push_back(forbiddenWords_[position].size());
+    // Shortest first, and in byte order within a length, so each length can be bisected.
+    std::sort(forbiddenWords_.begin(), forbiddenWords_.end(),
+              [](const std::string& a, const std::string& b) {
+                  return a.size() != b.size() ? a.size() < b.size() : a < b;
+              });
+    const std::size_t longest = forbiddenWords_.empty() ? 0 : forbiddenWords_.back().size();
+    forbiddenLengthStarts_.assign(longest + 2, 0);
+    std::size_t position = 0;
+    for (std::size_t length = 0; length < forbiddenLengthStarts_.size(); ++length) {
+        while (position < forbiddenWords_.size() && forbiddenWords_[position].size() < length) {
+            ++position;
+        }
+        forbiddenLengthStarts_[length] = position;
+    }
+    for (const std::string& word : forbiddenWords_) {
+        if (word.size() >= 2) forbiddenPairs_.set(pairKey(word));
     }
 }
 
@@ -205,6 +238,24 @@ void WordHelper::init(const std::string& letter, bool forComputer, bool hardMode
         const std::string& word = letterList_[position];
         sampleLetters_.push_back(word.size() < 2 ? std::string() : word.substr(1, 1));
     }
+    listSorted_ = std::is_sorted(letterList_.begin(), letterList_.end());
+    if (listSorted_) buildRuns();
+}
+
+// In a sorted list of words of one letter the run keys never decrease: a missing character sorts
+// before every letter, as its slot 0 does.
+void WordHelper::buildRuns() {
+    std::size_t position = 0;
+    for (std::size_t key = 0; key <= kRunCount; ++key) {
+        while (position < letterList_.size() && runKey(letterList_[position]) < key) ++position;
+        runStarts_[key] = static_cast<std::uint32_t>(position);
+    }
+}
+
+WordHelper::Range WordHelper::runOf(const std::string& word) const {
+    const std::size_t key = runKey(word);
+    if (key == kRunCount) return Range{0, 0};
+    return Range{runStarts_[key], runStarts_[key + 1]};
 }
 
 void WordHelper::reportList(const std::string& name, const std::string& problem,
@@ -245,6 +296,11 @@ WordHelper::Range WordHelper::secondLetterRange(char second) const {
 }
 
 bool WordHelper::isExist(const std::string& word) const {
+    if (listSorted_) {
+        const Range run = runOf(word);
+        return std::binary_search(letterList_.begin() + static_cast<std::ptrdiff_t>(run.begin),
+                                  letterList_.begin() + static_cast<std::ptrdiff_t>(run.end), word);
+    }
     const Range range = word.size() < 2 ? Range{0, letterList_.size()} : secondLetterRange(word[1]);
     const auto first = letterList_.begin() + static_cast<std::ptrdiff_t>(range.begin);
     const auto last = letterList_.begin() + static_cast<std::ptrdiff_t>(range.end);
@@ -252,24 +308,21 @@ bool WordHelper::isExist(const std::string& word) const {
 }
 
 WordHelper::Range WordHelper::forbiddenRange(std::size_t length) const {
-    Range range{0, forbiddenWords_.size()};
-    for (std::size_t k = forbiddenSampleLengths_.size(); k-- > 1;) {
-        if (length < forbiddenSampleLengths_[k]) {
-            range.end = forbiddenSamplePositions_[k];
-        } else if (length > forbiddenSampleLengths_[k]) {
-            range.begin = forbiddenSamplePositions_[k];
-            break;
-        }
+    if (length + 1 >= forbiddenLengthStarts_.size()) {
+        return Range{forbiddenWords_.size(), forbiddenWords_.size()};
     }
-    return range;
+    return Range{forbiddenLengthStarts_[length], forbiddenLengthStarts_[length + 1]};
 }
 
 bool WordHelper::isBadWord(const std::string& word, bool stemOnly) const {
     const std::size_t length = word.size();
+    // Every stem tested below is a prefix of three letters or more, so no forbidden word that
+    // could match begins otherwise.
+    if (length >= 2 && !forbiddenPairs_.test(pairKey(word))) return false;
     const Range range = forbiddenRange(length);
     const auto first = forbiddenWords_.begin() + static_cast<std::ptrdiff_t>(range.begin);
     const auto last = forbiddenWords_.begin() + static_cast<std::ptrdiff_t>(range.end);
-    if (std::find(first, last, word) != last) return true;
+    if (std::binary_search(first, last, word)) return true;
     if (length <= 3 || stemOnly) return false;
 
     // Inflections of a forbidden word are forbidden too, one level deep.
@@ -313,6 +366,17 @@ int WordHelper::isWordValid(const std::string& word, bool forComputer) const {
     const int rules = checkRules(word, forComputer);
     if (rules != kRulesPassed) return rules;
     if (!isExist(word)) return kNotInDictionary;
+    if (contains(matchWords_, word)) return kAlreadyPlayed;
+    if (isBadWord(word, false)) return kForbidden;
+    return kValid;
+}
+
+// A word of a sorted list is in it, so the look-up can be skipped; a list out of order is searched
+// as any word is, which may miss a word that stands out of place.
+int WordHelper::isListWordValid(const std::string& word, bool forComputer) const {
+    if (!listSorted_) return isWordValid(word, forComputer);
+    const int rules = checkRules(word, forComputer);
+    if (rules != kRulesPassed) return rules;
     if (contains(matchWords_, word)) return kAlreadyPlayed;
     if (isBadWord(word, false)) return kForbidden;
     return kValid;
@@ -366,7 +430,7 @@ std::string WordHelper::requestWordAI() {
         const auto pick =
             static_cast<std::size_t>(engine::random(0, static_cast<int>(candidates.size()) - 1));
         const std::string& word = letterList_[candidates[pick]];
-        if (isWordValid(word, true) == kValid) return word;
+        if (isListWordValid(word, true) == kValid) return word;
         // Order among the remaining candidates does not matter to a uniform draw.
         candidates[pick] = candidates.back();
         candidates.pop_back();
@@ -376,21 +440,30 @@ std::string WordHelper::requestWordAI() {
 
 std::vector<std::string> WordHelper::getAutoSuggessions(const std::string& prefix, int n) const {
     const std::size_t t = prefix.size();
-    const Range range = t < 2 ? Range{0, letterList_.size()} : secondLetterRange(prefix[1]);
+    Range range{0, letterList_.size()};
+    if (listSorted_) {
+        // The words with the prefix stand together from the first word not below it.
+        range.begin = static_cast<std::size_t>(
+            std::lower_bound(letterList_.begin(), letterList_.end(), prefix) - letterList_.begin());
+    } else if (t >= 2) {
+        range = secondLetterRange(prefix[1]);
+    }
     std::vector<std::string> result;
     bool metPrefix = false;
     for (std::size_t i = range.begin; i < range.end; ++i) {
         const std::string& word = letterList_[i];
+        const bool hasPrefix = word.compare(0, t, prefix) == 0;
+        if (listSorted_ && !hasPrefix) break;
         if (word.size() < t + kSuggestionMinExtra || word.size() > t + kSuggestionMaxExtra) {
             continue;
         }
-        if (word.compare(0, t, prefix) != 0) {
-            // The list is sorted, so the words with the prefix stand together.
+        if (!hasPrefix) {
+            // The list is meant to be sorted, so the words with the prefix stand together.
             if (metPrefix) break;
             continue;
         }
         metPrefix = true;
-        if (isWordValid(word, false) != kValid) continue;
+        if (isListWordValid(word, false) != kValid) continue;
         const bool enough = static_cast<long long>(result.size()) >= n;
         result.push_back(word);
         if (enough) break;

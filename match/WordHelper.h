@@ -1,7 +1,6 @@
 // WordHelper: the word engine. It holds the dictionary of one starting letter at a time (loaded on
-// demand from "words/<letter>.json" or the computer's "words/bot_<letter>.json" and searched
-// through a sampled second-letter index), the forbidden words (searched through a sampled length
-// index), the rules of the match for both sides and the words already played in it; it checks
+// demand from "words/<letter>.json" or the computer's "words/bot_<letter>.json"), the forbidden
+// words, the rules of the match for both sides and the words already played in it; it checks
 // words, chooses the computer's words, finds auto-complete suggestions, scores every entry and
 // keeps the player's list of words ever played ("new_words.json" in the writable folder).
 //
@@ -19,10 +18,19 @@
 //   uploads nothing and counts nothing, so the next save can still do both.
 // - Every draw terminates: a candidate that fails the checks is dropped, never drawn again.
 // - Rules and match words accumulate for the life of the instance, which is one match.
+// - Look-ups are fast enough for the computer to check its whole list within a frame: a sorted
+//   list (every shipped one) is searched by binary search inside the run of words that share the
+//   word's second and third letters, found in a table built in one pass at each load; a list out
+//   of order is searched through the sampled second-letter index, as the lists' order cannot be
+//   relied on there. The forbidden words are searched among those of the word's own length, and
+//   not at all when none of them begins with the word's first two letters.
 //
 // Thread rules: main thread only; one instance at a time (getInstance / destroyInstance).
 #pragma once
 
+#include <array>
+#include <bitset>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -43,6 +51,9 @@ public:
 
     static constexpr int kNoLimit = -1;
     static constexpr int kSampleCount = 100;
+    // Runs of a sorted list keyed by the second and third letters, each "none" or a to z.
+    static constexpr std::size_t kLetterSlots = 27;
+    static constexpr std::size_t kRunCount = kLetterSlots * kLetterSlots;
 
     // One letter a to z: the start letters the keyboard can type and the word lists are named by.
     static bool isListLetter(const std::string& letter);
@@ -99,6 +110,12 @@ private:
     // The run of the letter list that holds every word with this second character, found through
     // the samples; the whole list when no sample carries it.
     Range secondLetterRange(char second) const;
+    // A sorted list's run of words whose second and third characters are the word's; empty when
+    // either is no letter a to z (no word of the list holds one).
+    Range runOf(const std::string& word) const;
+    void buildRuns();
+    // isWordValid for a word taken from the letter list.
+    int isListWordValid(const std::string& word, bool forComputer) const;
     Range forbiddenRange(std::size_t length) const;
     bool moveUnreadableNewWordsAside();
     // Logs, once per file, why a word list gave nothing or how many of its entries were skipped.
@@ -116,8 +133,15 @@ private:
     std::vector<std::string> endings_;
     std::vector<std::string> endingsBot_;
     std::vector<std::size_t> samplePositions_;
-    std::vector<std::size_t> forbiddenSampleLengths_;
-    std::vector<std::size_t> forbiddenSamplePositions_;
+    // With a sorted letter list: where the run of each key of runOf begins; entry kRunCount is
+    // the end of the list.
+    bool listSorted_ = false;
+    std::array<std::uint32_t, kRunCount + 1> runStarts_{};
+    // Forbidden words by length: those of length L stand from forbiddenLengthStarts_[L] up to
+    // forbiddenLengthStarts_[L + 1].
+    std::vector<std::size_t> forbiddenLengthStarts_;
+    // The first two bytes of every forbidden word of two or more, as one 16-bit key.
+    std::bitset<65536> forbiddenPairs_;
     int minLength_ = kNoLimit;
     int maxLength_ = kNoLimit;
     int botMinLength_ = kNoLimit;
