@@ -1,18 +1,24 @@
 // The headless runner: starts the game through the same start entry as the desktop game, on the
-// desktop host, without a display, then plays a whole story stage against the computer. The
-// player's side is typed through the keyboard by a scripted player, with touches dispatched as a
-// finger would make them; every turn and the result are printed.
+// desktop host, without a display, at the splash, and goes the way a player goes: through the home
+// screen's story half to the story list, the story of the frontier, its next stage, the match
+// against the computer, the results screen and back to the stage list, for as many stages as
+// asked (one unless --stages says). Touches are dispatched as a finger would make them; on the
+// keyboard a scripted player types its words. Every screen passed, every turn and the result are
+// printed, and after each result the lives left and the frontier.
 //
-// With --stages N it starts at the story list instead and plays N stages in a row the way a
-// player goes: the story of the frontier, its next stage, the match, the results screen and back
-// to the stage list; after each result it prints the lives left and the frontier.
+// With --story and --stage that stage opens directly as soon as the home screen is up. --deeplink,
+// --consent, --remote-config and --game-parameters are what the desktop host tells the game at the
+// start (HostLaunch).
 //
-//   wordchain-headless [--story N] [--stage N] [--seed N] [--autoplay]   (--help: every option)
-//   wordchain-headless --stages N [--seed N]
+//   wordchain-headless [--stages N] [--seed N] [--deeplink LINK] [--consent]   (--help: every
+//   option) wordchain-headless --story N --stage N [--seed N]
+#include <algorithm>
 #include <cstdio>
 
+#include "app/play/HostLaunch.h"
 #include "app/play/MatchAutoPlayer.h"
 #include "app/play/MatchOptions.h"
+#include "app/play/MenuAutoPlayer.h"
 #include "app/play/StoryRoadPlayer.h"
 #include "app/start/CommandLine.h"
 #include "app/start/GameStart.h"
@@ -28,20 +34,30 @@
 #include "host/JNIHelper.h"
 #include "host/desktop/DesktopHost.h"
 #include "match/GameScene.h"
-#include "progression/SinglePlayerScene.h"
 
 namespace {
 
 constexpr float kFrameWidth = 1080;
 constexpr float kFrameHeight = 1920;
-constexpr int kStartUpFrames = 30;
 // Far more than any stage needs; a match still running then counts as a failure.
 constexpr long kMaxMatchFrames = 60L * 60 * 20;
 // The same for every stage of a story road, with its screens in between.
 constexpr long kMaxStageFrames = kMaxMatchFrames + 60L * 60;
+// The splash, the terms screen and the home screen before the first stage.
+constexpr long kMaxStartFrames = 60L * 60;
 constexpr int kTouchId = 0;
 constexpr const char* kProgram = "wordchain-headless";
 constexpr int kRefused = 2;
+
+bool openStage(const MatchOptions& options, const engine::ValueMap& map) {
+    if (options.seed != MatchOptions::kNoSeed)
+        engine::seedRandom(static_cast<std::uint32_t>(options.seed));
+    engine::Scene* match = GameScene::createScene(map);
+    if (!match) return false;
+    engine::Director::getInstance()->replaceScene(match);
+    std::printf("story %d, stage %d\n", options.story, options.stage);
+    return true;
+}
 
 void perform(const MatchAutoPlayer::Action& action) {
     auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
@@ -54,37 +70,44 @@ void perform(const MatchAutoPlayer::Action& action) {
 }
 
 int playStoryRoad(const MatchOptions& options) {
-    auto* director = engine::Director::getInstance();
     if (options.seed != MatchOptions::kNoSeed)
         engine::seedRandom(static_cast<std::uint32_t>(options.seed));
-    engine::Scene* list = SinglePlayerScene::createScene();
-    if (!list) return 1;
-    director->replaceScene(list);
-    StoryRoadPlayer road(stdout, {.stages = options.stages});
+    const int stages = std::max(options.stages, 1);
+    MenuAutoPlayer menu(stdout);
+    StoryRoadPlayer road(stdout, {.stages = stages});
     engine::SteppedPlatform platform;
-    engine::run(platform, {.frames = kMaxStageFrames * options.stages, .afterFrame = [&](long) {
-                               perform(road.next());
-                               return !road.isDone();
-                           }});
+    engine::run(platform,
+                {.frames = kMaxStartFrames + kMaxStageFrames * stages, .afterFrame = [&](long) {
+                     menu.logScreen();
+                     // Each acts on its own screens only.
+                     const MatchAutoPlayer::Action onMenu = menu.next();
+                     const MatchAutoPlayer::Action onRoad = road.next();
+                     perform(onMenu.kind != MatchAutoPlayer::Action::Kind::NONE ? onMenu : onRoad);
+                     return !road.isDone();
+                 }});
     if (!road.isDone()) std::fprintf(stderr, "the story road did not end\n");
     return road.isDone() && !road.hasFailed() ? 0 : 1;
 }
 
+// Opens the stage as soon as the home screen is up, before anything is tapped there.
 int playMatch(const MatchOptions& options, const engine::ValueMap& map) {
-    auto* director = engine::Director::getInstance();
-    if (options.seed != MatchOptions::kNoSeed)
-        engine::seedRandom(static_cast<std::uint32_t>(options.seed));
-    engine::Scene* match = GameScene::createScene(map);
-    if (!match) return 1;
-    director->replaceScene(match);
-    std::printf("story %d, stage %d\n", options.story, options.stage);
-
+    MenuAutoPlayer menu(stdout);
     MatchAutoPlayer player(stdout);
+    bool opened = false;
     bool ended = false;
     engine::SteppedPlatform platform;
-    engine::run(platform, {.frames = kMaxMatchFrames, .afterFrame = [&](long) {
+    engine::run(platform, {.frames = kMaxStartFrames + kMaxMatchFrames, .afterFrame = [&](long) {
+                               menu.logScreen();
                                ended = player.logResult();
                                if (ended) return false;
+                               if (!opened) {
+                                   if (!MenuAutoPlayer::isHomeUp()) {
+                                       perform(menu.next());
+                                       return true;
+                                   }
+                                   opened = true;
+                                   return openStage(options, map);
+                               }
                                GameScene* scene = MatchAutoPlayer::runningMatch();
                                if (!scene) return true;
                                player.logTurns(scene);
@@ -92,7 +115,7 @@ int playMatch(const MatchOptions& options, const engine::ValueMap& map) {
                                return true;
                            }});
     if (ended) return 0;
-    std::fprintf(stderr, "the match did not end\n");
+    if (opened) std::fprintf(stderr, "the match did not end\n");
     return 1;
 }
 
@@ -118,10 +141,11 @@ int main(int argc, char** argv) {
                      kProgram, option);
         return kRefused;
     }
-    const engine::ValueMap map = options.stages > 0
-                                     ? engine::ValueMap{}
-                                     : MatchAutoPlayer::storyStageMap(options.story, options.stage);
-    if (options.stages == 0 && map.empty()) {
+    const bool oneStage = MatchOptions::namesAStage(argc, argv) && options.stages == 0;
+    const engine::ValueMap map = oneStage
+                                     ? MatchAutoPlayer::storyStageMap(options.story, options.stage)
+                                     : engine::ValueMap{};
+    if (oneStage && map.empty()) {
         std::fprintf(stderr, "%s: no stage %d in story %d in the game's data\n", kProgram,
                      options.stage, options.story);
         return kRefused;
@@ -136,9 +160,8 @@ int main(int argc, char** argv) {
     director->setFrameSize(kFrameWidth, kFrameHeight);
     GameStart::startEntry();
     engine::Application::getInstance().launch();
-    engine::SteppedPlatform platform;
-    engine::run(platform, {.frames = kStartUpFrames});
-    const int status = options.stages > 0 ? playStoryRoad(options) : playMatch(options, map);
+    HostLaunch::start(host, options.host);
+    const int status = oneStage ? playMatch(options, map) : playStoryRoad(options);
 
     VGame::destroyInstance();
     GameStart::shutdown();

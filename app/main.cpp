@@ -1,18 +1,23 @@
-// The desktop executable: starts the game at the story list, where a person picks a story and
-// plays it stage after stage with the mouse; or opens one story stage at once (--story, --stage);
-// or shows a registered test scene in a window, or renders one to a PNG file without a display.
+// The desktop executable: starts the game at its splash, which hands over to the home screen,
+// where a person plays with the mouse; or opens one story stage directly as soon as the home
+// screen is up (--story, --stage); or shows a registered test scene in a window, or renders one to
+// a PNG file without a display.
 //
 //   wordchain [--window-size WxH] [--autoplay [--stages N]] [--shots DIR]
 //   wordchain --story N --stage N [--seed N] [--window-size WxH] [--autoplay] [--shots DIR]
+//   wordchain [--deeplink LINK] [--consent] [--remote-config FILE] [--game-parameters FILE]
 //   wordchain --scene NAME [--window-size WxH]
 //   wordchain --render-scene NAME --seconds S --out FILE.png [--window-size WxH]
 //
-// --autoplay lets the scripted player play the match by clicks pushed into SDL's event queue, as
-// a real mouse's clicks arrive, and ends the program with the results screen; --shots saves the
-// window's frame at the match's start, middle and end and of the results screen into DIR. From
-// the story list, --autoplay plays the story road by clicks instead: it quits the first match
-// (a life is spent), looks at the lives dialog, then plays N stages (1 unless --stages says)
-// through their results; --shots then saves each screen once it has settled.
+// Every screen the game passes is printed ("screen: home"). --autoplay lets the scripted players
+// click for the person, through SDL's event queue as a real mouse's clicks arrive: from the home
+// screen's story half into the story road, where it quits the first match (a life is spent),
+// looks at the lives dialog, then plays N stages (1 unless --stages says) through their results;
+// or, with a stage named, that match to its end. The program then ends. --shots saves the
+// window's frame of the splash and the home screen into DIR, then each screen of the road once it
+// has settled and each match in its middle, or the named match's start, middle and end and its
+// results. --deeplink, --consent, --remote-config and --game-parameters are what the desktop host
+// tells the game at the start (HostLaunch).
 //
 // For the window test there is a scripted mode: --click X,Y clicks the left mouse button at that
 // window pixel after the first frames (through SDL's own event queue, as a real click arrives),
@@ -26,15 +31,16 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
 
+#include "app/play/HostLaunch.h"
 #include "app/play/MatchAutoPlayer.h"
 #include "app/play/MatchOptions.h"
+#include "app/play/MenuAutoPlayer.h"
 #include "app/play/StoryRoadPlayer.h"
 #include "app/scenes/TestScenes.h"
 #include "app/start/CommandLine.h"
@@ -54,7 +60,6 @@
 #include "host/JNIHelper.h"
 #include "host/desktop/DesktopHost.h"
 #include "match/GameScene.h"
-#include "progression/SinglePlayerScene.h"
 
 namespace {
 
@@ -69,7 +74,9 @@ constexpr double kMaxSeconds = 3600;
 constexpr std::int64_t kMaxFrames = 1'000'000'000;
 constexpr int kMatchWidth = 480;
 constexpr int kMatchHeight = 785;
-constexpr int kStartUpFrames = 30;
+// The splash shot waits for the logo and its gears, the home shot for the screen's entry.
+constexpr long kSplashShotFrames = 20;
+constexpr long kHomeShotFrames = 30;
 // The start shot waits for the opening; the middle one for this many turns of the player.
 constexpr long kStartShotFrame = 150;
 constexpr long kMiddleShotTurns = 2;
@@ -228,9 +235,34 @@ void perform(engine::render::SdlWindow& window, const MatchAutoPlayer::Action& a
     }
 }
 
-// Starts the game in a window the way the phone would (host, director, start entry, launch),
-// runs the start-up frames, hands the window to play and takes everything down again; play's
-// answer is the exit status.
+// The start before the story list or the named stage: every screen passed is printed, the splash
+// and the home screen are saved once each when they have been up for a moment, and with --autoplay
+// the scripted player leads on (the terms screen, the home screen's dialogs and its story half).
+class StartScreens {
+public:
+    explicit StartScreens(const Options& o) : o_(o), menu_(stdout) {}
+
+    // Once a frame; act says whether the scripted player may click.
+    void onFrame(engine::render::SdlWindow& window, bool act) {
+        menu_.logScreen();
+        const std::string screen = MenuAutoPlayer::runningScreen();
+        if (screen == "splash" && ++splashFrames_ == kSplashShotFrames) shoot(o_, window, "splash");
+        if (MenuAutoPlayer::isHomeUp() && ++homeFrames_ == kHomeShotFrames) {
+            shoot(o_, window, "home");
+        }
+        if (act && o_.match.autoplay) perform(window, menu_.next());
+    }
+
+private:
+    const Options& o_;
+    MenuAutoPlayer menu_;
+    long splashFrames_ = 0;
+    long homeFrames_ = 0;
+};
+
+// Starts the game in a window the way the phone would (host, director, start entry, launch, the
+// host's start-up messages), hands the window to play from the splash on and takes everything down
+// again; play's answer is the exit status.
 int playInWindow(Options o,
                  const std::function<int(const Options&, engine::render::SdlWindow&)>& play) {
     if (!o.match.windowSizeGiven()) {
@@ -250,11 +282,7 @@ int playInWindow(Options o,
                                                   director->getWinSize());
     if (!window) return 1;
     window->getBackend().attach(director);
-    engine::SteppedPlatform startUp;
-    engine::run(startUp, {.frames = kStartUpFrames});
-    if (o.match.seed != MatchOptions::kNoSeed) {
-        engine::seedRandom(static_cast<std::uint32_t>(o.match.seed));
-    }
+    HostLaunch::start(host, o.match.host);
 
     const int status = play(o, *window);
     window.reset();
@@ -267,31 +295,45 @@ int playInWindow(Options o,
     return status;
 }
 
-int playMatch(const Options& o, engine::render::SdlWindow& window, const engine::ValueMap& map) {
-    engine::Scene* match = GameScene::createScene(map);
-    if (!match) return 1;
-    engine::Director::getInstance()->replaceScene(match);
+void seed(const Options& o) {
+    if (o.match.seed != MatchOptions::kNoSeed) {
+        engine::seedRandom(static_cast<std::uint32_t>(o.match.seed));
+    }
+}
 
+// The stage opens as soon as the home screen is up, before anything is clicked there.
+int playMatch(const Options& o, engine::render::SdlWindow& window, const engine::ValueMap& map) {
+    StartScreens start(o);
     MatchAutoPlayer player(stdout);
+    bool opened = false;
+    long matchFrames = 0;
     long middleShotAt = -1;
     bool endShot = false;
     long resultsFrames = -1;
     engine::WindowPlatform platform(window);
-    engine::run(platform, {.frames = o.frames, .afterFrame = [&](long frame) {
-                               if (frame == kStartShotFrame) shoot(o, window, "start");
+    engine::run(platform, {.frames = o.frames, .afterFrame = [&](long) {
+                               start.onFrame(window, !opened);
+                               if (!opened && MenuAutoPlayer::isHomeUp()) {
+                                   opened = true;
+                                   seed(o);
+                                   engine::Scene* match = GameScene::createScene(map);
+                                   if (!match) return false;
+                                   engine::Director::getInstance()->replaceScene(match);
+                               }
                                if (resultsFrames < 0 && player.logResult()) resultsFrames = 0;
                                if (resultsFrames >= 0 && ++resultsFrames == kResultsShotFrames) {
                                    shoot(o, window, "results");
                                    if (o.match.autoplay) return false;
                                }
                                if (GameScene* scene = MatchAutoPlayer::runningMatch()) {
+                                   if (++matchFrames == kStartShotFrame) shoot(o, window, "start");
                                    player.logTurns(scene);
                                    if (middleShotAt < 0 &&
                                        scene->getPlayerTurns() >= kMiddleShotTurns &&
                                        scene->getOpponentTurns() >= kMiddleShotTurns) {
-                                       middleShotAt = frame + kShotSettleFrames;
+                                       middleShotAt = matchFrames + kShotSettleFrames;
                                    }
-                                   if (frame == middleShotAt) shoot(o, window, "middle");
+                                   if (matchFrames == middleShotAt) shoot(o, window, "middle");
                                    if (!endShot && scene->isResultScheduled()) {
                                        endShot = true;
                                        shoot(o, window, "end");
@@ -304,17 +346,36 @@ int playMatch(const Options& o, engine::render::SdlWindow& window, const engine:
 }
 
 int playStoryRoad(const Options& o, engine::render::SdlWindow& window) {
-    engine::Scene* list = SinglePlayerScene::createScene();
-    if (!list) return 1;
-    engine::Director::getInstance()->replaceScene(list);
-
+    seed(o);
+    StartScreens start(o);
     StoryRoadPlayer road(stdout, {.stages = std::max(o.match.stages, 1), .leaveFirstMatch = true});
+    const GameScene* match = nullptr;
+    int matches = 0;
+    long middleShotAt = -1;
+    long frames = 0;
     engine::WindowPlatform platform(window);
     engine::run(platform, {.frames = o.frames, .afterFrame = [&](long) {
+                               ++frames;
+                               start.onFrame(window, true);
                                if (!o.match.autoplay) return true;
                                perform(window, road.next());
                                const std::string settled = road.settledScreen();
                                if (!settled.empty()) shoot(o, window, settled.c_str());
+                               // Each match of the road once both sides have played a few words.
+                               const GameScene* scene = MatchAutoPlayer::runningMatch();
+                               if (scene != match) {
+                                   match = scene;
+                                   middleShotAt = -1;
+                                   if (scene) ++matches;
+                               }
+                               if (scene && middleShotAt < 0 &&
+                                   scene->getPlayerTurns() >= kMiddleShotTurns &&
+                                   scene->getOpponentTurns() >= kMiddleShotTurns) {
+                                   middleShotAt = frames + kShotSettleFrames;
+                               }
+                               if (scene && frames == middleShotAt) {
+                                   shoot(o, window, ("match-" + std::to_string(matches)).c_str());
+                               }
                                return !road.isDone();
                            }});
     return !o.match.autoplay || (road.isDone() && !road.hasFailed()) ? 0 : 1;
@@ -339,11 +400,10 @@ int main(int argc, char** argv) {
     }
     if (!options.renderScene.empty()) return renderToFile(options);
     if (!options.scene.empty()) return showWindow(options);
-    // Without a stage named, the game starts at the story list.
-    const bool stageGiven = std::any_of(argv + 1, argv + argc, [](const char* arg) {
-        return std::strcmp(arg, "--story") == 0 || std::strcmp(arg, "--stage") == 0;
-    });
-    if (!stageGiven || options.match.stages > 0) return playInWindow(options, playStoryRoad);
+    // Without a stage named, the player goes from the home screen.
+    if (!MatchOptions::namesAStage(argc, argv) || options.match.stages > 0) {
+        return playInWindow(options, playStoryRoad);
+    }
     const engine::ValueMap map =
         MatchAutoPlayer::storyStageMap(options.match.story, options.match.stage);
     if (map.empty()) {

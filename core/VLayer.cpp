@@ -1,5 +1,7 @@
 #include "core/VLayer.h"
 
+#include <vector>
+
 #include "bridge/PlatformBridge.h"
 #include "core/EventNames.h"
 #include "core/ScreenSetup.h"
@@ -141,9 +143,15 @@ void VLayer::onBusEvent(const std::string& name) {
 }
 
 void VLayer::showMessagePopup() {
-    // Whatever the overlay holds goes at once: no pop-out and no after-hide hook, so nothing a
-    // dialog would do after hiding happens behind the popup.
-    overlay_->removeAllChildrenWithCleanup(true);
+    // Every dialog goes at once: no pop-out and no after-hide hook, so nothing a dialog would do
+    // after hiding happens behind the popup. A tutorial on the overlay is no dialog and stays: its
+    // screen waits for it (the home screen's story character and OK button live there), so taking
+    // it away would leave that screen blocked.
+    std::vector<engine::Node*> dialogs;
+    for (engine::Node* child : overlay_->getChildren()) {
+        if (dynamic_cast<VDialog*>(child)) dialogs.push_back(child);
+    }
+    for (engine::Node* dialog : dialogs) dialog->removeFromParentAndCleanup(true);
     if (VMessagePopup* popup = VMessagePopup::createMessagePopup(overlay_)) popup->show();
 }
 

@@ -11,8 +11,9 @@
 // - The back key goes to the dismiss() of the dialog on top of the overlay, else to
 //   onBackButtonPressed().
 // - Every name posted with VGame::sendCustomEvent reaches onNewCustomEvent, except the three the
-//   base keeps for itself: a hint earned (opens HintsEarnedDialog), a custom message (clears the
-//   overlay at once and shows VMessagePopup) and a new challenge (checkPendingMPInvitations).
+//   base keeps for itself: a hint earned (opens HintsEarnedDialog), a custom message (takes every
+//   dialog off the overlay at once and shows VMessagePopup; a tutorial the screen keeps there
+//   stays) and a new challenge (checkPendingMPInvitations).
 // Listeners and the lives check exist only while the layer is in the running scene.
 //
 // Thread rules: main thread only.

@@ -1,10 +1,10 @@
 #include "app/play/MatchAutoPlayer.h"
 
-#include <algorithm>
-
 #include "core/MatchKeys.h"
 #include "core/VDialog.h"
 #include "core/VGame.h"
+#include "core/VLayer.h"
+#include "core/VMessagePopup.h"
 #include "engine/base/JsonReader.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
@@ -41,6 +41,14 @@ T* firstChildOfRunningScene() {
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
     if (!scene || scene->getChildren().empty()) return nullptr;
     return dynamic_cast<T*>(scene->getChildren().front());
+}
+
+engine::Node* findNamed(engine::Node* node, const std::string& name) {
+    if (node->getName() == name) return node;
+    for (engine::Node* child : node->getChildren()) {
+        if (engine::Node* found = findNamed(child, name)) return found;
+    }
+    return nullptr;
 }
 
 std::string bubbleText(const engine::NineSliceSprite* bubble) {
@@ -95,6 +103,17 @@ GameScene* MatchAutoPlayer::runningMatch() {
     return firstChildOfRunningScene<GameScene>();
 }
 
+MatchAutoPlayer::Action MatchAutoPlayer::closeDialog(const VLayer* screen) {
+    for (engine::Node* child : screen->getOverlay()->getChildren()) {
+        if (dynamic_cast<VMessagePopup*>(child)) {
+            engine::Node* close = findNamed(child, VMessagePopup::kCloseName);
+            return close ? Action{Action::Kind::TAP, centreOf(close)} : Action{};
+        }
+        if (dynamic_cast<VDialog*>(child)) return {Action::Kind::BACK, {}};
+    }
+    return {};
+}
+
 MatchAutoPlayer::Action MatchAutoPlayer::next(GameScene* scene) {
     if (wait_ > 0) {
         --wait_;
@@ -107,12 +126,10 @@ MatchAutoPlayer::Action MatchAutoPlayer::next(GameScene* scene) {
             return {Action::Kind::TAP, centreOf(child)};
         }
     }
-    const bool dialogUp = std::any_of(overlay->getChildren().begin(), overlay->getChildren().end(),
-                                      [](engine::Node* c) { return dynamic_cast<VDialog*>(c); });
-    if (dialogUp) {
+    if (const Action close = closeDialog(scene); close.kind != Action::Kind::NONE) {
         taps_.clear();
         wait_ = kFramesPerTap * 4;
-        return {Action::Kind::BACK, {}};
+        return close;
     }
     VKeyboard* keyboard = scene->getKeyboard();
     if (keyboard->isTutorialActive()) return tutorialTap(keyboard);

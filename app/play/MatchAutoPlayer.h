@@ -20,6 +20,7 @@
 
 class GameScene;
 class VKeyboard;
+class VLayer;
 
 class MatchAutoPlayer {
 public:
@@ -44,6 +45,9 @@ public:
 
     // The match screen of the running scene, nullptr when another screen is up.
     static GameScene* runningMatch();
+    // What closes the dialog on the screen's overlay: the custom message, which ignores the back
+    // key, by its close sprite, any other dialog by the back key; NONE when there is none.
+    static Action closeDialog(const VLayer* screen);
 
     // What to do in this frame; call once a frame while the match screen is up.
     Action next(GameScene* scene);

@@ -1,11 +1,31 @@
 #include "app/play/MatchOptions.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <limits>
+#include <string>
+#include <system_error>
 
 #include "app/play/MatchAutoPlayer.h"
 #include "app/start/CommandLine.h"
 #include "core/VGame.h"
+#include "host/desktop/DesktopHost.h"
+
+namespace {
+
+bool isReadableFile(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error) && std::ifstream(path).good();
+}
+
+bool isDeepLink(const std::string& link) {
+    return link.starts_with(HostLaunch::kDeepLinkScheme);
+}
+
+}  // namespace
 
 void MatchOptions::declare(CommandLine& line) {
     const int stories = MatchAutoPlayer::storyCount();
@@ -18,8 +38,8 @@ void MatchOptions::declare(CommandLine& line) {
     // Every stage of every story, in both modes.
     const int allStages = stories * VGame::kStagesPerStory * 2;
     line.number("--stages", "a number of stages",
-                "starts at the story list and plays that many stages in a row from the frontier, "
-                "through the results and stage screens, 1 to " +
+                "goes from the home screen to the story list and plays that many stages in a row "
+                "from the frontier, through the results and stage screens, 1 to " +
                     std::to_string(allStages),
                 1, allStages, stages);
     line.number("--seed", "a seed",
@@ -36,6 +56,35 @@ void MatchOptions::declare(CommandLine& line) {
               shots);
     line.pair("--window-size", "a size", "WxH", 'x', "window: its size in pixels (default 480x785)",
               1, kMaxWindowSide, width, height);
+    line.text("--deeplink", "LINK", "a link gsp://…",
+              "host: opens the deep link on the first screen after the splash (and the terms): "
+              "gsp://login, "
+              "gsp://share, gsp://ratetheapp, gsp://invitefriends or gsp://videoad_N (a video "
+              "that earns N free auto-completes)",
+              isDeepLink, host.deepLink);
+    line.flag("--consent",
+              "host: asks for the consent prompt at the start, so the terms screen follows the "
+              "splash",
+              host.consent);
+    line.text("--remote-config", "FILE", "a file that can be read",
+              "host: sends the file as the remote configuration at the start, e.g. "
+              "{\"life_regen_time\":300} for a life every 5 minutes (default: " +
+                  std::string(DesktopHost::kRemoteConfigFile) +
+                  " in the writable folder, when it is there)",
+              isReadableFile, host.remoteConfig);
+    line.text("--game-parameters", "FILE", "a file that can be read",
+              "host: sends the file as the game parameters on the first screen after the splash "
+              "(and the terms), e.g. "
+              "{\"showCustomMessage\":true,\"cmTitleText\":\"Hello\"} (default: " +
+                  std::string(DesktopHost::kGameParametersFile) +
+                  " in the writable folder, when it is there)",
+              isReadableFile, host.gameParameters);
+}
+
+bool MatchOptions::namesAStage(int argc, const char* const argv[]) {
+    return std::any_of(argv + 1, argv + argc, [](const char* arg) {
+        return std::strcmp(arg, "--story") == 0 || std::strcmp(arg, "--stage") == 0;
+    });
 }
 
 const char* MatchOptions::windowOnlyOption() const {
@@ -45,7 +94,9 @@ const char* MatchOptions::windowOnlyOption() const {
 }
 
 const char* MatchOptions::summary() {
-    return "Plays a story stage against the computer. ./play opens it in a window (wordchain) when "
-           "a display\nis there, and otherwise plays it in the terminal (wordchain-headless), a "
-           "scripted player\ntyping every word; both print every turn and the result.";
+    return "Starts the word game at its splash and home screen. ./play opens it in a window "
+           "(wordchain) when a\ndisplay is there; otherwise the terminal runner "
+           "(wordchain-headless) goes from the splash through\nthe home screen into a story "
+           "stage, a scripted player typing every word, and prints every screen,\nevery turn "
+           "and the result.";
 }

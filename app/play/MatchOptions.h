@@ -1,16 +1,19 @@
-// MatchOptions: what ./play takes for the story stage it plays, shared by its two executables (the
-// desktop window and the headless runner), which declare the same options on one CommandLine so
-// that both read and describe them alike: the story and the stage, the random seed, and for the
-// window the scripted player, the screenshots and the window's size; or a run of stages from the
-// story list.
+// MatchOptions: what ./play takes, shared by its two executables (the desktop window and the
+// headless runner), which declare the same options on one CommandLine so that both read and
+// describe them alike: the story and the stage to open at once, or a run of stages played from
+// the home screen; the random seed; for the window the scripted player, the screenshots and the
+// window's size; and what the desktop host tells the game at the start (HostLaunch).
 //
 // Promises: declare() reads the number of stories from the shipped story list, so the asset
-// search paths must be set first (GameStart::addAssetSearchPaths); it prints nothing.
+// search paths must be set first (GameStart::addAssetSearchPaths); it prints nothing. A deep link
+// must be of the game's scheme and a named file must be readable, else the line is refused.
 // Thread rules: main thread only.
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+#include "app/play/HostLaunch.h"
 
 class CommandLine;
 
@@ -29,8 +32,12 @@ struct MatchOptions {
     std::string shots;
     int width = 0;
     int height = 0;
+    HostLaunch::Options host;
 
     bool windowSizeGiven() const { return width > 0; }
+    // --story or --stage is among the arguments: that stage opens as soon as the home screen is up,
+    // instead of the way through the home screen's story half.
+    static bool namesAStage(int argc, const char* const argv[]);
     // The first option given that only the window can follow (--autoplay is what the headless
     // runner does anyway); nullptr when there is none.
     const char* windowOnlyOption() const;

@@ -1,7 +1,8 @@
 // StoryRoadPlayer: a scripted player of the story mode for the headless runner and the desktop
-// window's test mode. From the story list it opens the story of the frontier, on the stage list
-// it taps the next stage to win, plays the match with MatchAutoPlayer, and from the results
-// screen goes back the way the screen leads, until it has played the stages it was asked for.
+// window's test mode, taking over from MenuAutoPlayer at the story list. From there it opens the
+// story of the frontier, on the stage list it taps the next stage to win, plays the match with
+// MatchAutoPlayer, and from the results screen goes back the way the screen leads, until it has
+// played the stages it was asked for.
 // After each result it writes the lives left and the frontier. With leaveFirstMatch it quits the
 // first match after its second turn through the exit dialog (which costs a life) and then opens
 // the lives dialog from the stage list's hearts, as a player checking the lives would.

@@ -99,9 +99,16 @@ void CommandLine::decimal(const std::string& name, const std::string& what, cons
 
 void CommandLine::text(const std::string& name, const std::string& valueName,
                        const std::string& help, std::string& target) {
-    add({name, valueName, help, "a " + valueName, currentSection_,
-         [&target](const std::string& value, std::function<void()>& apply) {
-             if (value.empty()) return false;
+    text(name, valueName, "a " + valueName, help, nullptr, target);
+}
+
+void CommandLine::text(const std::string& name, const std::string& valueName,
+                       const std::string& what, const std::string& help,
+                       std::function<bool(const std::string&)> accepts, std::string& target) {
+    add({name, valueName, help, what, currentSection_,
+         [&target, accepts = std::move(accepts)](const std::string& value,
+                                                 std::function<void()>& apply) {
+             if (value.empty() || (accepts && !accepts(value))) return false;
              apply = [&target, value] { target = value; };
              return true;
          }});

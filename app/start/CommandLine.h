@@ -44,6 +44,10 @@ public:
                  double min, double max, float& target);
     void text(const std::string& name, const std::string& valueName, const std::string& help,
               std::string& target);
+    // A text that accepts takes; what names such a text in messages ("a link gsp://…").
+    void text(const std::string& name, const std::string& valueName, const std::string& what,
+              const std::string& help, std::function<bool(const std::string&)> accepts,
+              std::string& target);
     // Two whole numbers joined by separator ("800x600", "10,20"), each in the range.
     void pair(const std::string& name, const std::string& what, const std::string& valueName,
               char separator, const std::string& help, std::int64_t min, std::int64_t max,

@@ -1,7 +1,8 @@
 // GameStart: the start entry, the one function a host calls after loading the game, and the
 // process-wide owner of the application delegate. The desktop game and the headless runner both
 // start here. It wires the host's callbacks to their handlers (HostCallbacks), points the file
-// utilities at the assets, and creates the delegate.
+// utilities at the assets, and creates the delegate, whose launch runs the splash; the splash
+// hands over to the home screen, so both executables start where a player starts.
 //
 // Promises: each call of startEntry installs a new delegate, registered with engine::Application
 // so that the platform's launch, background and foreground reports reach it, and deletes the one

@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "app/play/MatchOptions.h"
+#include "app/start/GameStart.h"
+#include "tests/engine/TempFolder.h"
 
 namespace {
 
@@ -18,6 +23,7 @@ struct Targets {
     std::int64_t seed = -1;
     bool autoplay = false;
     std::string shots;
+    std::string link;
     int width = 0;
     int height = 0;
     float seconds = 0;
@@ -32,6 +38,9 @@ CommandLine declared(Targets& t) {
     line.number("--seed", "a seed", "the seed", 0, 4294967295LL, t.seed);
     line.flag("--autoplay", "plays by itself", t.autoplay);
     line.text("--shots", "DIR", "screenshots", t.shots);
+    line.text(
+        "--link", "LINK", "a link x://…", "a link",
+        [](const std::string& link) { return link.starts_with("x://"); }, t.link);
     line.section("Test modes");
     line.pair("--window-size", "a size", "WxH", 'x', "the window", 1, 8192, t.width, t.height);
     line.decimal("--seconds", "a time in seconds", "how long", 0, 3600, t.seconds);
@@ -99,6 +108,26 @@ INSTANTIATE_TEST_SUITE_P(
                       t.seconds = 2.5f;
                   }),
                   ""},
+        ParseCase{"ATextItsCheckAccepts",
+                  {"--link", "x://a"},
+                  Outcome::RUN,
+                  with([](Targets& t) { t.link = "x://a"; }),
+                  ""},
+        ParseCase{"ATextItsCheckRefuses",
+                  {"--link", "y://a"},
+                  Outcome::REFUSED,
+                  {},
+                  refused("--link \"y://a\" is not a link x://…")},
+        ParseCase{"AnEmptyTextIsRefusedBeforeItsCheck",
+                  {"--link", ""},
+                  Outcome::REFUSED,
+                  {},
+                  refused("--link \"\" is not a link x://…")},
+        ParseCase{"ACheckedTextWithoutItsValue",
+                  {"--link"},
+                  Outcome::REFUSED,
+                  {},
+                  refused("--link needs a link x://…")},
         ParseCase{"TheLastOfARepeatedOptionCounts",
                   {"--story", "2", "--story", "4"},
                   Outcome::RUN,
@@ -186,6 +215,40 @@ TEST(CommandLineUsage, NamesEveryOptionWithItsValueAndHelpInItsSection) {
         EXPECT_NE(usage.find(line), std::string::npos) << line << "\n" << usage;
     }
     EXPECT_LT(usage.find("--shots"), usage.find("Test modes:"));
+}
+
+// What the desktop host is to tell the game, as both executables declare it.
+TEST(MatchOptionsHost, TakesTheHostsMessagesAsGivenAndNothingWhenNoneAre) {
+    GameStart::addAssetSearchPaths();
+    enginetest::TempFolder dir;
+    const std::string config = dir / "config.json", parameters = dir / "parameters.json";
+    std::ofstream(config) << "{}";
+    std::ofstream(parameters) << "";
+    const auto parse = [](std::vector<std::string> args, MatchOptions& options) {
+        CommandLine line("wordchain", MatchOptions::summary());
+        options.declare(line);
+        std::vector<const char*> argv = {"wordchain"};
+        for (const auto& arg : args) argv.push_back(arg.c_str());
+        return line.parse(static_cast<int>(argv.size()), argv.data());
+    };
+
+    MatchOptions given;
+    const CommandLine::Result result =
+        parse({"--deeplink", "gsp://videoad_3", "--consent", "--remote-config", config,
+               "--game-parameters", parameters},
+              given);
+    EXPECT_EQ(result.outcome, CommandLine::Outcome::RUN) << result.message;
+    EXPECT_EQ(given.host.deepLink, "gsp://videoad_3");
+    EXPECT_TRUE(given.host.consent);
+    EXPECT_EQ(given.host.remoteConfig, config);
+    EXPECT_EQ(given.host.gameParameters, parameters) << "an empty file is a file";
+
+    MatchOptions none;
+    EXPECT_EQ(parse({}, none).outcome, CommandLine::Outcome::RUN);
+    EXPECT_EQ(none.host.deepLink, "");
+    EXPECT_FALSE(none.host.consent);
+    EXPECT_EQ(none.host.remoteConfig, "") << "the host's default file";
+    EXPECT_EQ(none.host.gameParameters, "");
 }
 
 }  // namespace

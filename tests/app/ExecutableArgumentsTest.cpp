@@ -58,18 +58,25 @@ TEST_P(Executables, RefuseWhatTheyCannotUseWithOneLineAndNothingBefore) {
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, Executables,
-    ::testing::Values(RefusalCase{"AStoryThatIsNoNumber", "--story abc",
-                                  "--story \"abc\" is not a story from 1 to 9"},
-                      RefusalCase{"AStoryThatDoesNotExist", "--story 99",
-                                  "--story \"99\" is not a story from 1 to 9"},
-                      RefusalCase{"AStageThatDoesNotExist", "--stage 9",
-                                  "--stage \"9\" is not a stage from 1 to 8"},
-                      RefusalCase{"ASeedThatIsNoNumber", "--seed x",
-                                  "--seed \"x\" is not a seed from 0 to "
-                                  "4294967295"},
-                      RefusalCase{"AnOptionWithoutItsValue", "--stage",
-                                  "--stage needs a stage from 1 to 8"},
-                      RefusalCase{"AnUnknownOption", "--level 3", "unknown argument \"--level\""}),
+    ::testing::Values(
+        RefusalCase{"AStoryThatIsNoNumber", "--story abc",
+                    "--story \"abc\" is not a story from 1 to 9"},
+        RefusalCase{"AStoryThatDoesNotExist", "--story 99",
+                    "--story \"99\" is not a story from 1 to 9"},
+        RefusalCase{"AStageThatDoesNotExist", "--stage 9",
+                    "--stage \"9\" is not a stage from 1 to 8"},
+        RefusalCase{"ASeedThatIsNoNumber", "--seed x",
+                    "--seed \"x\" is not a seed from 0 to "
+                    "4294967295"},
+        RefusalCase{"AnOptionWithoutItsValue", "--stage", "--stage needs a stage from 1 to 8"},
+        RefusalCase{"AnUnknownOption", "--level 3", "unknown argument \"--level\""},
+        RefusalCase{"ADeepLinkOfAnotherScheme", "--deeplink https://example.com",
+                    "--deeplink \"https://example.com\" is not a link gsp://…"},
+        RefusalCase{"AConfigurationFileThatIsNotThere", "--remote-config /nonexistent/config.json",
+                    "--remote-config \"/nonexistent/config.json\" is not a file "
+                    "that can be read"},
+        RefusalCase{"GameParametersThatAreAFolder", "--game-parameters /",
+                    "--game-parameters \"/\" is not a file that can be read"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Executables, HelpListsEveryOptionOfPlayAndExitsWithoutStarting) {
@@ -78,8 +85,10 @@ TEST(Executables, HelpListsEveryOptionOfPlayAndExitsWithoutStarting) {
         const Ran r = run(exe, "--help");
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.output.rfind("usage: ", 0), 0u) << r.output;
-        for (const char* option : {"--story N", "--stage N", "--seed N", "--autoplay",
-                                   "--shots DIR", "--window-size WxH", "--help"}) {
+        for (const char* option :
+             {"--story N", "--stage N", "--stages N", "--seed N", "--autoplay", "--shots DIR",
+              "--window-size WxH", "--deeplink LINK", "--consent", "--remote-config FILE",
+              "--game-parameters FILE", "--help"}) {
             EXPECT_NE(r.output.find(option), std::string::npos) << option << "\n" << r.output;
         }
         EXPECT_EQ(r.output.find("game starting"), std::string::npos) << "the game did not start";

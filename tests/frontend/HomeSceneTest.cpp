@@ -8,9 +8,11 @@
 #include "core/GameKeys.h"
 #include "core/StandInDialog.h"
 #include "core/VDialog.h"
+#include "core/VMessagePopup.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/Sprite.h"
 #include "frontend/HomeScene.h"
 #include "multiplayer/MPInvitationDialog.h"
 #include "progression/ChallengeCompletedDialog.h"
@@ -363,6 +365,52 @@ TEST_F(Home, TheDailyRewardTutorialHoldsTheScreenUntilItsOk) {
     tapTag(HomeScene::kStoryTag);
     harness_->advance(HomeScene::kStoryTransitionSeconds + kMargin);
     EXPECT_EQ(screen(), "SinglePlayerScene");
+}
+
+// A custom message from the host goes over a tutorial without taking it away: once the message is
+// closed, the tutorial still shows and still leads on, so the screen is never left blocked.
+class HomeMessage : public Home {
+protected:
+    VMessagePopup* showMessage() {
+        store()->setStringForKey(keys::CM_TITLE_TEXT, "Welcome back");
+        VGame::getInstance()->sendCustomEvent(events::EVENT_SHOW_MESSAGE_POPUP);
+        harness_->advance(kDialogSettles);
+        return dynamic_cast<VMessagePopup*>(dialogOnTop());
+    }
+    void closeMessage(VMessagePopup* popup) {
+        harness_->tap(popup->getCloseSprite());
+        harness_->advance(kDialogSettles);
+        EXPECT_EQ(dialogOnTop(), nullptr);
+    }
+};
+
+TEST_F(HomeMessage, OverTheFirstRunTutorialTheStoryCharacterStays) {
+    startGame();
+    HomeScene* home = openHome();
+    ASSERT_TRUE(home->isBlocked());
+    VMessagePopup* popup = showMessage();
+    ASSERT_NE(popup, nullptr);
+    engine::Node* character = harness_->findByName(HomeScene::kStoryCharacterName);
+    ASSERT_NE(character, nullptr);
+    EXPECT_EQ(character->getParent(), home->getOverlay());
+    closeMessage(popup);
+    EXPECT_EQ(harness_->findByName(HomeScene::kStoryCharacterName), character);
+    tapTag(HomeScene::kStoryTag);
+    harness_->advance(HomeScene::kFadeSeconds + kMargin);
+    EXPECT_EQ(screen(), "SinglePlayerScene");
+}
+
+TEST_F(HomeMessage, OverTheDailyRewardTutorialItsOkStillEndsIt) {
+    startPlayer()->setTutorialComplete(TUTORIAL_SP_4);
+    HomeScene* home = openHome();
+    VMessagePopup* popup = showMessage();
+    ASSERT_NE(popup, nullptr);
+    closeMessage(popup);
+    engine::Node* ok = home->getOverlay()->getChildByTag(HomeScene::kTutorialOkTag);
+    ASSERT_NE(ok, nullptr);
+    harness_->tap(ok);
+    EXPECT_FALSE(home->isBlocked());
+    EXPECT_FALSE(VGame::getInstance()->pendingTutorial(TUTORIAL_SP_5));
 }
 
 }  // namespace

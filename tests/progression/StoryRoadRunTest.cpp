@@ -1,6 +1,7 @@
-// The story road played end to end by the executables: the headless runner from the story list
-// through a stage and its results, and the desktop window under a virtual X server by clicks
-// pushed into its event queue, saving a picture of every screen on the way.
+// The story road played end to end by the executables, which reach the story list from the home
+// screen: the headless runner through a stage and its results, and the desktop window under a
+// virtual X server by clicks pushed into its event queue, saving a picture of every screen on the
+// way.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

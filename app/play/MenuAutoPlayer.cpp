@@ -1,0 +1,109 @@
+#include "app/play/MenuAutoPlayer.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <typeinfo>
+
+#include "core/StandInScreen.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Scene.h"
+#include "frontend/HomeScene.h"
+#include "frontend/SplashScene.h"
+#include "match/GameScene.h"
+#include "progression/GameCompletedScene.h"
+#include "progression/SinglePlayerScene.h"
+#include "progression/StoryScene.h"
+#include "social/PrivacyScene.h"
+
+namespace {
+
+using Action = MenuAutoPlayer::Action;
+
+engine::Node* runningLayer() {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (!scene || scene->getChildren().empty()) return nullptr;
+    return scene->getChildren().front();
+}
+
+std::string className(const engine::Node* node) {
+    int status = 0;
+    const std::unique_ptr<char, void (*)(void*)> name(
+        abi::__cxa_demangle(typeid(*node).name(), nullptr, nullptr, &status), std::free);
+    return status == 0 && name ? name.get() : typeid(*node).name();
+}
+
+engine::Vec2 centreOf(const engine::Node* node) {
+    const engine::Size size = node->getContentSize();
+    return node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
+}
+
+Action tap(const engine::Node* node) {
+    if (!node) return {};
+    return {Action::Kind::TAP, centreOf(node)};
+}
+
+// The home screen's way on: first whatever it shows over itself (a dialog, the custom message,
+// the daily-reward tutorial's OK), then the story half.
+Action onHome(HomeScene* home) {
+    if (const Action close = MatchAutoPlayer::closeDialog(home); close.kind != Action::Kind::NONE)
+        return close;
+    for (engine::Node* child : home->getOverlay()->getChildren()) {
+        if (child->getTag() == HomeScene::kTutorialOkTag) return tap(child);
+    }
+    return tap(home->getChildByTag(HomeScene::kStoryTag));
+}
+
+}  // namespace
+
+std::string MenuAutoPlayer::runningScreen() {
+    const engine::Node* layer = runningLayer();
+    if (!layer) return "";
+    if (dynamic_cast<const SplashScene*>(layer)) return "splash";
+    if (dynamic_cast<const PrivacyScene*>(layer)) return "terms";
+    if (dynamic_cast<const HomeScene*>(layer)) return "home";
+    if (dynamic_cast<const SinglePlayerScene*>(layer)) return "story list";
+    if (dynamic_cast<const StoryScene*>(layer)) return "stage list";
+    if (dynamic_cast<const GameScene*>(layer)) return "match";
+    if (dynamic_cast<const GameCompletedScene*>(layer)) return "results";
+    return className(layer);
+}
+
+bool MenuAutoPlayer::isHomeUp() {
+    return dynamic_cast<HomeScene*>(runningLayer()) &&
+           !engine::Director::getInstance()->isInTransition();
+}
+
+void MenuAutoPlayer::logScreen() {
+    const std::string screen = runningScreen();
+    if (screen.empty() || screen == logged_) return;
+    logged_ = screen;
+    std::fprintf(log_, "screen: %s\n", screen.c_str());
+}
+
+Action MenuAutoPlayer::next() {
+    if (engine::Director::getInstance()->isInTransition()) return {};
+    if (const std::string screen = runningScreen(); screen != current_) {
+        current_ = screen;
+        wait_ = kFramesPerAction;
+    }
+    if (wait_ > 0) {
+        --wait_;
+        return {};
+    }
+    engine::Node* layer = runningLayer();
+    Action action;
+    if (auto* home = dynamic_cast<HomeScene*>(layer)) {
+        action = onHome(home);
+    } else if (auto* terms = dynamic_cast<PrivacyScene*>(layer)) {
+        action = MatchAutoPlayer::closeDialog(terms);
+        if (action.kind == Action::Kind::NONE) {
+            action = tap(terms->getChildByTag(StandInScreen::kBackTag));
+        }
+    }
+    if (action.kind != Action::Kind::NONE) wait_ = kFramesPerAction;
+    return action;
+}
