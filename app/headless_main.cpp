@@ -7,15 +7,25 @@
 // player goes: the story of the frontier, its next stage, the match, the results screen and back
 // to the stage list; after each result it prints the lives left and the frontier.
 //
+// With --online it plays an online match instead (OnlinePlay): a quick match, or with --challenge
+// a challenge to another player of this machine, accepting a challenge that reaches it meanwhile;
+// every turn of both sides is printed. --player gives each process a player folder of its own.
+//
 //   wordchain-headless [--story N] [--stage N] [--seed N] [--autoplay]   (--help: every option)
 //   wordchain-headless --stages N [--seed N]
+//   wordchain-headless --online [--challenge NAME|DIR] [--player NAME|DIR]
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "app/play/MatchAutoPlayer.h"
 #include "app/play/MatchOptions.h"
+#include "app/play/OnlinePlay.h"
 #include "app/play/StoryRoadPlayer.h"
 #include "app/start/CommandLine.h"
 #include "app/start/GameStart.h"
+#include "app/start/PlayerFolder.h"
 #include "core/AppDelegate.h"
 #include "core/VGame.h"
 #include "engine/base/Application.h"
@@ -118,15 +128,26 @@ int main(int argc, char** argv) {
                      kProgram, option);
         return kRefused;
     }
-    const engine::ValueMap map = options.stages > 0
+    const bool stageGiven = std::any_of(argv + 1, argv + argc, [](const char* arg) {
+        return std::strcmp(arg, "--story") == 0 || std::strcmp(arg, "--stage") == 0;
+    });
+    if (const std::string problem = options.problem(stageGiven); !problem.empty()) {
+        std::fprintf(stderr, "%s: %s\n", kProgram, problem.c_str());
+        return kRefused;
+    }
+    const engine::ValueMap map = options.stages > 0 || options.online
                                      ? engine::ValueMap{}
                                      : MatchAutoPlayer::storyStageMap(options.story, options.stage);
-    if (options.stages == 0 && map.empty()) {
+    if (options.stages == 0 && !options.online && map.empty()) {
         std::fprintf(stderr, "%s: no stage %d in story %d in the game's data\n", kProgram,
                      options.stage, options.story);
         return kRefused;
     }
     engine::FileUtils::setApplicationFolder(GameStart::kDataFolder);
+    if (std::string error; !PlayerFolder::choose(options.player, error)) {
+        std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
+        return 1;
+    }
     auto* files = engine::FileUtils::getInstance();
     files->createDirectory(files->getWritablePath());
     DesktopHost host(files->getWritablePath());
@@ -138,7 +159,9 @@ int main(int argc, char** argv) {
     engine::Application::getInstance().launch();
     engine::SteppedPlatform platform;
     engine::run(platform, {.frames = kStartUpFrames});
-    const int status = options.stages > 0 ? playStoryRoad(options) : playMatch(options, map);
+    const int status = options.online       ? OnlinePlay::playHeadless(options, perform)
+                       : options.stages > 0 ? playStoryRoad(options)
+                                            : playMatch(options, map);
 
     VGame::destroyInstance();
     GameStart::shutdown();

@@ -4,6 +4,7 @@
 //
 //   wordchain [--window-size WxH] [--autoplay [--stages N]] [--shots DIR]
 //   wordchain --story N --stage N [--seed N] [--window-size WxH] [--autoplay] [--shots DIR]
+//   wordchain --online [--challenge NAME|DIR] [--player NAME|DIR] [--autoplay] [--shots DIR]
 //   wordchain --scene NAME [--window-size WxH]
 //   wordchain --render-scene NAME --seconds S --out FILE.png [--window-size WxH]
 //
@@ -13,6 +14,10 @@
 // the story list, --autoplay plays the story road by clicks instead: it quits the first match
 // (a life is spent), looks at the lives dialog, then plays N stages (1 unless --stages says)
 // through their results; --shots then saves each screen once it has settled.
+//
+// --online opens the matching screen for an online match instead (OnlinePlay), a quick match or
+// with --challenge a challenge to another player of this machine; --player plays from a player
+// folder of its own, so that two windows are two players.
 //
 // For the window test there is a scripted mode: --click X,Y clicks the left mouse button at that
 // window pixel after the first frames (through SDL's own event queue, as a real click arrives),
@@ -30,15 +35,19 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 
 #include "app/play/MatchAutoPlayer.h"
 #include "app/play/MatchOptions.h"
+#include "app/play/OnlinePlay.h"
+#include "app/play/OnlinePlayer.h"
 #include "app/play/StoryRoadPlayer.h"
 #include "app/scenes/TestScenes.h"
 #include "app/start/CommandLine.h"
 #include "app/start/GameStart.h"
+#include "app/start/PlayerFolder.h"
 #include "core/AppDelegate.h"
 #include "core/VGame.h"
 #include "engine/base/Application.h"
@@ -238,6 +247,10 @@ int playInWindow(Options o,
         o.match.height = kMatchHeight;
     }
     engine::FileUtils::setApplicationFolder(GameStart::kDataFolder);
+    if (std::string error; !PlayerFolder::choose(o.match.player, error)) {
+        std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
+        return 1;
+    }
     auto* files = engine::FileUtils::getInstance();
     files->createDirectory(files->getWritablePath());
     DesktopHost host(files->getWritablePath());
@@ -320,6 +333,26 @@ int playStoryRoad(const Options& o, engine::render::SdlWindow& window) {
     return !o.match.autoplay || (road.isDone() && !road.hasFailed()) ? 0 : 1;
 }
 
+// Online, the window plays what a person asks of the matching screen; with --autoplay the scripted
+// player types and the program ends with the results.
+int playOnline(const Options& o, engine::render::SdlWindow& window) {
+    std::string error;
+    std::unique_ptr<OnlinePlayer> player = OnlinePlay::begin(o.match, o.match.autoplay, stdout, error);
+    if (!player) {
+        std::fprintf(stderr, "%s: --challenge %s: %s\n", kProgram, o.match.challenge.c_str(),
+                     error.c_str());
+        return 1;
+    }
+    engine::WindowPlatform platform(window);
+    engine::run(platform, {.frames = o.frames, .afterFrame = [&](long) {
+                               perform(window, player->next());
+                               const std::string shot = player->shotName();
+                               if (!shot.empty()) shoot(o, window, shot.c_str());
+                               return !player->isDone();
+                           }});
+    return player->hasFailed() || (o.match.autoplay && !player->isDone()) ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -343,6 +376,11 @@ int main(int argc, char** argv) {
     const bool stageGiven = std::any_of(argv + 1, argv + argc, [](const char* arg) {
         return std::strcmp(arg, "--story") == 0 || std::strcmp(arg, "--stage") == 0;
     });
+    if (const std::string problem = options.match.problem(stageGiven); !problem.empty()) {
+        std::fprintf(stderr, "%s: %s\n", kProgram, problem.c_str());
+        return kRefused;
+    }
+    if (options.match.online) return playInWindow(options, playOnline);
     if (!stageGiven || options.match.stages > 0) return playInWindow(options, playStoryRoad);
     const engine::ValueMap map =
         MatchAutoPlayer::storyStageMap(options.match.story, options.match.stage);

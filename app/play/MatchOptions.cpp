@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 #include "app/play/MatchAutoPlayer.h"
 #include "app/start/CommandLine.h"
+#include "app/start/PlayerFolder.h"
 #include "core/VGame.h"
 
 void MatchOptions::declare(CommandLine& line) {
@@ -36,6 +38,34 @@ void MatchOptions::declare(CommandLine& line) {
               shots);
     line.pair("--window-size", "a size", "WxH", 'x', "window: its size in pixels (default 480x785)",
               1, kMaxWindowSide, width, height);
+    line.text("--player", "NAME|DIR",
+              "plays from a player folder of its own: NAME is players/NAME/ in the game's folder, "
+              "a DIR (with a \"/\") that folder; two games on one machine, each with its own, are "
+              "two players",
+              player);
+    line.section("Online");
+    line.flag("--online",
+              "plays a quick match through the match server of the setting match.host; the "
+              "scripted player (headless, or the window's --autoplay) accepts a challenge that "
+              "comes meanwhile and ends with the result",
+              online);
+    line.text("--challenge", "NAME|DIR",
+              "with --online: challenges the player of this machine who plays from that player "
+              "folder (as --player names it) instead; the invitation reaches their game as a push",
+              challenge);
+}
+
+std::string MatchOptions::problem(bool stageGiven) const {
+    for (const auto& [option, value] : {std::pair{"--player", &player}, {"--challenge", &challenge}}) {
+        if (value->empty()) continue;
+        const std::string bad = PlayerFolder::check(*value);
+        if (!bad.empty()) return std::string(option) + " \"" + *value + "\" is not " + bad;
+    }
+    if (!challenge.empty() && !online) return "--challenge needs --online";
+    if (online && (stageGiven || stages > 0)) {
+        return "--online plays against another player, not a story stage";
+    }
+    return "";
 }
 
 const char* MatchOptions::windowOnlyOption() const {
@@ -45,7 +75,8 @@ const char* MatchOptions::windowOnlyOption() const {
 }
 
 const char* MatchOptions::summary() {
-    return "Plays a story stage against the computer. ./play opens it in a window (wordchain) when "
-           "a display\nis there, and otherwise plays it in the terminal (wordchain-headless), a "
-           "scripted player\ntyping every word; both print every turn and the result.";
+    return "Plays a story stage against the computer, or online against another player. ./play "
+           "opens it in\na window (wordchain) when a display is there, and otherwise plays it in "
+           "the terminal\n(wordchain-headless), a scripted player typing every word; both print "
+           "every turn and the\nresult.";
 }

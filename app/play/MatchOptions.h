@@ -2,7 +2,8 @@
 // desktop window and the headless runner), which declare the same options on one CommandLine so
 // that both read and describe them alike: the story and the stage, the random seed, and for the
 // window the scripted player, the screenshots and the window's size; or a run of stages from the
-// story list.
+// story list; or an online match through the match server (a quick match or a challenge to
+// another player of this machine); each from a player folder of its own (--player).
 //
 // Promises: declare() reads the number of stories from the shipped story list, so the asset
 // search paths must be set first (GameStart::addAssetSearchPaths); it prints nothing.
@@ -29,8 +30,14 @@ struct MatchOptions {
     std::string shots;
     int width = 0;
     int height = 0;
+    std::string player;
+    bool online = false;
+    std::string challenge;
 
     bool windowSizeGiven() const { return width > 0; }
+    // Why options accepted one by one cannot go together, or a bad player; "" when they can.
+    // stageGiven: --story or --stage was on the line.
+    std::string problem(bool stageGiven) const;
     // The first option given that only the window can follow (--autoplay is what the headless
     // runner does anyway); nullptr when there is none.
     const char* windowOnlyOption() const;
