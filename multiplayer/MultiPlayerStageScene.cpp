@@ -5,6 +5,8 @@
 #include "engine/scene/Scene.h"
 #include "frontend/HomeScene.h"
 
+bool MultiPlayerStageScene::s_ShowingFriends = false;
+
 engine::Scene* MultiPlayerStageScene::createScene(bool) {
     auto* layer = new MultiPlayerStageScene();
     return sceneWithLayer(layer, layer->initStandIn("MultiPlayerStageScene"));

@@ -12,6 +12,9 @@ class Scene;
 
 class MultiPlayerStageScene : public StandInScreen {
 public:
+    // Whether the lobby's friends tab was showing when the player last challenged someone.
+    static bool s_ShowingFriends;
+
     static engine::Scene* createScene(bool animate);
 
 private:

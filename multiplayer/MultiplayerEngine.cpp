@@ -395,5 +395,6 @@ void MultiplayerEngine::cacheOpponent(const rapidjson::Value& opponent,
     w.EndObject();
     SocialHelper::getInstance()->handleSavePlayerData(opponentId.c_str(), buffer.GetString());
     const std::string picture = textOf(opponent, "iconURL");
-    if (isWebAddress(picture)) SocialHelper::getInstance()->downloadAndSaveImage(picture, opponentId);
+    if (isWebAddress(picture))
+        SocialHelper::getInstance()->downloadAndSaveImage(picture, opponentId);
 }
