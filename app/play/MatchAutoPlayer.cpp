@@ -1,11 +1,13 @@
 #include "app/play/MatchAutoPlayer.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "core/MatchKeys.h"
 #include "core/VDialog.h"
 #include "core/VGame.h"
 #include "engine/base/JsonReader.h"
+#include "engine/base/Random.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
@@ -148,11 +150,7 @@ bool MatchAutoPlayer::planWord(GameScene* scene) {
     // Only a fresh turn gets a word; a turn already typed into waits for its timer.
     if (!keyboard->getInputLine()->getText().empty()) return false;
     const std::string letter = keyboard->getInputLine()->getStartingLetter();
-    std::string best;
-    for (const auto& word :
-         WordHelper::getInstance()->getAutoSuggessions(letter, kSuggestionsAsked)) {
-        if (word.size() <= kMaxLetters && word.size() >= best.size()) best = word;
-    }
+    const std::string best = varied_ ? variedWord(keyboard, letter) : longestWord(letter);
     if (best.empty()) return false;
     for (const char c : best) {
         engine::Sprite* key = keyboard->getKey(std::string(1, c));
@@ -161,6 +159,47 @@ bool MatchAutoPlayer::planWord(GameScene* scene) {
     }
     taps_.push_back(centreOf(keyboard->getEnterKey()));
     return true;
+}
+
+std::string MatchAutoPlayer::longestWord(const std::string& letter) const {
+    std::string best;
+    for (const auto& word :
+         WordHelper::getInstance()->getAutoSuggessions(letter, kSuggestionsAsked)) {
+        if (word.size() <= maxLetters_ && word.size() >= best.size()) best = word;
+    }
+    return best;
+}
+
+// Suggestions run only a few letters past what is typed, so longer words come from the
+// suggestions for the longest word's own beginning.
+std::string MatchAutoPlayer::variedWord(VKeyboard* keyboard, const std::string& letter) const {
+    const auto typeable = [&](const std::string& prefix) {
+        std::vector<std::string> words =
+            WordHelper::getInstance()->getAutoSuggessions(prefix, kSuggestionsAsked);
+        std::erase_if(words, [&](const std::string& word) {
+            return word.size() > maxLetters_ ||
+                   !std::all_of(word.begin(), word.end(), [&](char c) {
+                       const std::string key(1, c);
+                       const auto& covered = keyboard->getExcludedLetters();
+                       return keyboard->getKey(key) &&
+                              std::find(covered.begin(), covered.end(), key) == covered.end();
+                   });
+        });
+        return words;
+    };
+    // The suggestions come shortest first.
+    std::vector<std::string> words = typeable(letter);
+    for (int round = 0; round < kLongerRounds && !words.empty(); ++round) {
+        const std::string& longest = words.back();
+        if (longest.size() <= letter.size() + 1) break;
+        std::vector<std::string> longer = typeable(longest.substr(0, longest.size() - 1));
+        if (longer.empty() || longer.back().size() <= longest.size()) break;
+        words = std::move(longer);
+    }
+    if (words.empty()) return "";
+    const std::size_t shortest = words.back().size() - 1;
+    std::erase_if(words, [&](const std::string& word) { return word.size() < shortest; });
+    return words[engine::random(0, static_cast<int>(words.size()) - 1)];
 }
 
 void MatchAutoPlayer::logTurns(const GameScene* scene) {

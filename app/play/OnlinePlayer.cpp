@@ -83,6 +83,13 @@ void OnlinePlayer::start() {
                  text(user, keys::USER_ID).c_str());
     stage_ = Stage::kMatching;
     frames_ = 0;
+    VGame* game = VGame::getInstance();
+    if (game->pendingTutorial(TUTORIAL_MP_1)) {
+        // A new player's first quick match would go to the tutorial's computer player without
+        // asking the server; --online asks for another player.
+        game->setTutorialComplete(TUTORIAL_MP_1);
+        std::fprintf(log_, "online: the first-match tutorial is skipped\n");
+    }
     if (!options_.challenge) {
         std::fprintf(log_, "online: looking for a quick match\n");
         open(MultiPlayerMatchingScene::createSceneForQuickMatch());
@@ -109,7 +116,7 @@ void OnlinePlayer::onMatching() {
         }
         stage_ = Stage::kMatch;
         frames_ = 0;
-        match_.emplace(log_);
+        match_.emplace(log_, kMaxLetters, true);
         return;
     }
     if (!runningLayer<MultiPlayerMatchingScene>()) {
@@ -181,6 +188,9 @@ void OnlinePlayer::onEvent(const std::string& name) {
         std::fprintf(log_, "online: the invite room is open; the invitation is on its way\n");
     } else if (name == events::EVENT_MP_NEW_CHALLENGE) {
         std::fprintf(log_, "online: a challenge has arrived\n");
+    } else if (stage_ == Stage::kResults) {
+        // Once the match is over, the other side going away is the normal end.
+        return;
     } else if (name == events::EVENT_MP_OPPONENT_LEFT) {
         std::fprintf(log_, "online: the opponent left\n");
         if (stage_ == Stage::kMatching) fail("the opponent left before the match");

@@ -1,6 +1,7 @@
 // OnlinePlayer: the desktop game's way into an online match, for the window and the headless
 // runner. Once the start-up screens have handed over, it opens the matching screen for a quick
-// match, or for a challenge to another player of this machine (LocalPlayer, whose profile it
+// match (marking the first-match tutorial done, which would send a new player to the tutorial's
+// computer player without asking the server), or for a challenge to another player of this machine (LocalPlayer, whose profile it
 // caches first, as the player-data service would). While it waits for its match, an invitation
 // that reaches it through the desktop host's pushes opens the incoming-challenge dialog, and the
 // scripted player accepts it as a player tapping "Accept" would: the search is given up silently
@@ -36,6 +37,8 @@ public:
     static constexpr long kSlotShotFrames = 240;
     static constexpr long kMatchStartShotFrames = 90;
     static constexpr int kMiddleShotTurns = 2;
+    // Long words reach the match's target in few turns.
+    static constexpr std::size_t kMaxLetters = 10;
 
     struct Options {
         // Empty for a quick match.
