@@ -337,7 +337,8 @@ int playStoryRoad(const Options& o, engine::render::SdlWindow& window) {
 // player types and the program ends with the results.
 int playOnline(const Options& o, engine::render::SdlWindow& window) {
     std::string error;
-    std::unique_ptr<OnlinePlayer> player = OnlinePlay::begin(o.match, o.match.autoplay, stdout, error);
+    std::unique_ptr<OnlinePlayer> player =
+        OnlinePlay::begin(o.match, o.match.autoplay, MatchAutoPlayer::kFramesPerTap, stdout, error);
     if (!player) {
         std::fprintf(stderr, "%s: --challenge %s: %s\n", kProgram, o.match.challenge.c_str(),
                      error.c_str());

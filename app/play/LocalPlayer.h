@@ -2,8 +2,8 @@
 // challenge goes to. On a phone the player-data service hands the game a friend's profile, which
 // the game keeps as the cached profile ("<player id>.json" in the writable folder) and reads the
 // push token from; on one desktop the friend's own folder says the same: its saved record gives
-// the id, the name, the brain power and the record of wins, and its desktop host's messaging token is the
-// one its pushes are delivered to.
+// the id, the name, the brain power and the record of wins, and its desktop host's messaging token
+// is the one its pushes are delivered to.
 //
 // Promises: find() reads the other folder and never writes there; cache() writes only the cached
 // profile of a player id that is a plain file name, replacing an older one.

@@ -105,7 +105,7 @@ MatchAutoPlayer::Action MatchAutoPlayer::next(GameScene* scene) {
     engine::LayerColor* overlay = scene->getOverlay();
     for (engine::Node* child : overlay->getChildren()) {
         if (child->getTag() == GameScene::kTutorialOkTag) {
-            wait_ = kFramesPerTap * 4;
+            wait_ = style_.framesPerTap * 4;
             return {Action::Kind::TAP, centreOf(child)};
         }
     }
@@ -113,7 +113,7 @@ MatchAutoPlayer::Action MatchAutoPlayer::next(GameScene* scene) {
                                       [](engine::Node* c) { return dynamic_cast<VDialog*>(c); });
     if (dialogUp) {
         taps_.clear();
-        wait_ = kFramesPerTap * 4;
+        wait_ = style_.framesPerTap * 4;
         return {Action::Kind::BACK, {}};
     }
     VKeyboard* keyboard = scene->getKeyboard();
@@ -128,14 +128,14 @@ MatchAutoPlayer::Action MatchAutoPlayer::next(GameScene* scene) {
     if (taps_.empty()) return {};
     const engine::Vec2 point = taps_.front();
     taps_.pop_front();
-    wait_ = kFramesPerTap;
+    wait_ = style_.framesPerTap;
     return {Action::Kind::TAP, point};
 }
 
 // The first-run auto-complete tutorial takes only the auto-complete button, then a suggestion.
 MatchAutoPlayer::Action MatchAutoPlayer::tutorialTap(VKeyboard* keyboard) {
     taps_.clear();
-    wait_ = kFramesPerTap * 4;
+    wait_ = style_.framesPerTap * 4;
     if (!keyboard->isStripOpen())
         return {Action::Kind::TAP, centreOf(keyboard->getAutoCompleteButton())};
     for (engine::Node* area : keyboard->getSuggestionStrip()->getChildren()) {
@@ -150,7 +150,7 @@ bool MatchAutoPlayer::planWord(GameScene* scene) {
     // Only a fresh turn gets a word; a turn already typed into waits for its timer.
     if (!keyboard->getInputLine()->getText().empty()) return false;
     const std::string letter = keyboard->getInputLine()->getStartingLetter();
-    const std::string best = varied_ ? variedWord(keyboard, letter) : longestWord(letter);
+    const std::string best = style_.varied ? variedWord(keyboard, letter) : longestWord(letter);
     if (best.empty()) return false;
     for (const char c : best) {
         engine::Sprite* key = keyboard->getKey(std::string(1, c));
@@ -165,7 +165,7 @@ std::string MatchAutoPlayer::longestWord(const std::string& letter) const {
     std::string best;
     for (const auto& word :
          WordHelper::getInstance()->getAutoSuggessions(letter, kSuggestionsAsked)) {
-        if (word.size() <= maxLetters_ && word.size() >= best.size()) best = word;
+        if (word.size() <= style_.maxLetters && word.size() >= best.size()) best = word;
     }
     return best;
 }
@@ -177,7 +177,7 @@ std::string MatchAutoPlayer::variedWord(VKeyboard* keyboard, const std::string& 
         std::vector<std::string> words =
             WordHelper::getInstance()->getAutoSuggessions(prefix, kSuggestionsAsked);
         std::erase_if(words, [&](const std::string& word) {
-            return word.size() > maxLetters_ ||
+            return word.size() > style_.maxLetters ||
                    !std::all_of(word.begin(), word.end(), [&](char c) {
                        const std::string key(1, c);
                        const auto& covered = keyboard->getExcludedLetters();

@@ -45,9 +45,15 @@ public:
     // The stories of the shipped story list, "game/stories.json"; 0 when it cannot be read.
     static int storyCount();
 
-    explicit MatchAutoPlayer(std::FILE* log, std::size_t maxLetters = kMaxLetters,
-                             bool varied = false)
-        : log_(log), maxLetters_(maxLetters), varied_(varied) {}
+    // How the player types.
+    struct Style {
+        std::size_t maxLetters = kMaxLetters;
+        bool varied = false;
+        int framesPerTap = kFramesPerTap;
+    };
+
+    explicit MatchAutoPlayer(std::FILE* log) : log_(log) {}
+    MatchAutoPlayer(std::FILE* log, Style style) : log_(log), style_(style) {}
 
     // The match screen of the running scene, nullptr when another screen is up.
     static GameScene* runningMatch();
@@ -66,8 +72,7 @@ private:
     Action tutorialTap(VKeyboard* keyboard);
 
     std::FILE* log_;
-    std::size_t maxLetters_;
-    bool varied_;
+    Style style_;
     std::deque<engine::Vec2> taps_;
     int wait_ = 0;
     std::size_t playerTurnsLogged_ = 0;

@@ -56,7 +56,8 @@ void MatchOptions::declare(CommandLine& line) {
 }
 
 std::string MatchOptions::problem(bool stageGiven) const {
-    for (const auto& [option, value] : {std::pair{"--player", &player}, {"--challenge", &challenge}}) {
+    for (const auto& [option, value] :
+         {std::pair{"--player", &player}, {"--challenge", &challenge}}) {
         if (value->empty()) continue;
         const std::string bad = PlayerFolder::check(*value);
         if (!bad.empty()) return std::string(option) + " \"" + *value + "\" is not " + bad;

@@ -27,12 +27,15 @@ std::string serverFolder() {
 }  // namespace
 
 std::unique_ptr<OnlinePlayer> OnlinePlay::begin(const MatchOptions& options, bool autoplay,
-                                                std::FILE* log, std::string& error) {
+                                                int framesPerTap, std::FILE* log,
+                                                std::string& error) {
     OnlinePlayer::Options online;
     online.autoplay = autoplay;
+    online.framesPerTap = framesPerTap;
     if (!options.challenge.empty()) {
         LocalPlayer friendPlayer;
-        if (!LocalPlayer::find(options.challenge, PlayerFolder::userFolder(), friendPlayer, error)) {
+        if (!LocalPlayer::find(options.challenge, PlayerFolder::userFolder(), friendPlayer,
+                               error)) {
             return nullptr;
         }
         online.challenge = friendPlayer;
@@ -45,7 +48,8 @@ std::unique_ptr<OnlinePlayer> OnlinePlay::begin(const MatchOptions& options, boo
 
 int OnlinePlay::playHeadless(const MatchOptions& options, Perform perform) {
     std::string error;
-    std::unique_ptr<OnlinePlayer> player = begin(options, true, stdout, error);
+    std::unique_ptr<OnlinePlayer> player =
+        begin(options, true, kHeadlessFramesPerTap, stdout, error);
     if (!player) {
         std::fprintf(stderr, "--challenge %s: %s\n", options.challenge.c_str(), error.c_str());
         return 1;

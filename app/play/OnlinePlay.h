@@ -22,12 +22,14 @@ public:
     static constexpr const char* kPushFolder = "pushes/";
     // Far more than a search and a match take; a run still going then counts as failed.
     static constexpr long kMaxFrames = 60L * 60 * 20;
+    static constexpr int kHeadlessFramesPerTap = 2;
 
     using Perform = void (*)(const MatchAutoPlayer::Action& action);
 
     // nullptr, with the reason, when the challenge cannot be made.
     static std::unique_ptr<OnlinePlayer> begin(const MatchOptions& options, bool autoplay,
-                                               std::FILE* log, std::string& error);
+                                               int framesPerTap, std::FILE* log,
+                                               std::string& error);
     // Plays the whole online run without a display on the wall clock, each action done by
     // perform; the exit status.
     static int playHeadless(const MatchOptions& options, Perform perform);

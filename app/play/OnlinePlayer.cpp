@@ -116,7 +116,9 @@ void OnlinePlayer::onMatching() {
         }
         stage_ = Stage::kMatch;
         frames_ = 0;
-        match_.emplace(log_, kMaxLetters, true);
+        match_.emplace(log_, MatchAutoPlayer::Style{.maxLetters = kMaxLetters,
+                                                    .varied = true,
+                                                    .framesPerTap = options_.framesPerTap});
         return;
     }
     if (!runningLayer<MultiPlayerMatchingScene>()) {

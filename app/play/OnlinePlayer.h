@@ -1,13 +1,13 @@
 // OnlinePlayer: the desktop game's way into an online match, for the window and the headless
 // runner. Once the start-up screens have handed over, it opens the matching screen for a quick
 // match (marking the first-match tutorial done, which would send a new player to the tutorial's
-// computer player without asking the server), or for a challenge to another player of this machine (LocalPlayer, whose profile it
-// caches first, as the player-data service would). While it waits for its match, an invitation
-// that reaches it through the desktop host's pushes opens the incoming-challenge dialog, and the
-// scripted player accepts it as a player tapping "Accept" would: the search is given up silently
-// and the matching screen of the challenger's room opens. On the match screen a MatchAutoPlayer
-// types the words; it writes what happens on the way (the opponent, every turn of both sides, an
-// opponent who left, the result) to the log.
+// computer player without asking the server), or for a challenge to another player of this machine
+// (LocalPlayer, whose profile it caches first, as the player-data service would). While it waits
+// for its match, an invitation that reaches it through the desktop host's pushes opens the
+// incoming-challenge dialog, and the scripted player accepts it as a player tapping "Accept" would:
+// the search is given up silently and the matching screen of the challenger's room opens. On the
+// match screen a MatchAutoPlayer types the words; it writes what happens on the way (the opponent,
+// every turn of both sides, an opponent who left, the result) to the log.
 //
 // Without autoplay it only opens the matching screen and logs; the person at the window plays,
 // and the run goes on after the results.
@@ -44,6 +44,8 @@ public:
         // Empty for a quick match.
         std::optional<LocalPlayer> challenge;
         bool autoplay = true;
+        // Without a display nobody watches the typing.
+        int framesPerTap = MatchAutoPlayer::kFramesPerTap;
     };
 
     OnlinePlayer(std::FILE* log, Options options);

@@ -11,8 +11,8 @@
 #include <system_error>
 #include <utility>
 
-#include "engine/base/JsonReader.h"
 #include "engine/base/Clock.h"
+#include "engine/base/JsonReader.h"
 #include "engine/storage/FileUtils.h"
 #include "host/JNIHelper.h"
 #include "rapidjson/document.h"

@@ -260,9 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"--online", "--challenge", "bo b"},
                    "--challenge \"bo b\" is not a player's name of letters, digits, \"-\", "
                    "\"_\" or \".\", or a folder (with a \"/\")"},
-        OnlineCase{"APlayerWithoutItsValue",
-                   {"--player"},
-                   refused("--player needs NAME|DIR")}),
+        OnlineCase{"APlayerWithoutItsValue", {"--player"}, refused("--player needs a NAME|DIR")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OnlineOptionsUsage, StandInTheirOwnSection) {
@@ -271,8 +269,8 @@ TEST(OnlineOptionsUsage, StandInTheirOwnSection) {
     CommandLine line("wordchain", MatchOptions::summary());
     options.declare(line);
     const std::string usage = line.usage();
-    for (const char* text : {"  --player NAME|DIR", "Online:\n  --online", "  --challenge NAME|DIR",
-                             "match.host"}) {
+    for (const char* text :
+         {"  --player NAME|DIR", "Online:\n  --online", "  --challenge NAME|DIR", "match.host"}) {
         EXPECT_NE(usage.find(text), std::string::npos) << text << "\n" << usage;
     }
 }

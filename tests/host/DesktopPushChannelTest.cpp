@@ -102,8 +102,8 @@ TEST_F(PushChannel, WhatIsNotAnInvitationForThisTokenIsNoInvitation) {
         std::ofstream(path) << c.payload;
         const DesktopPushChannel::Delivery first = channel.poll();
         EXPECT_EQ(first.invitations, 0);
-        EXPECT_EQ(first.unreadable, c.unreadable ? std::vector<std::string>{path}
-                                                 : std::vector<std::string>{});
+        EXPECT_EQ(first.unreadable,
+                  c.unreadable ? std::vector<std::string>{path} : std::vector<std::string>{});
         EXPECT_EQ(fs::exists(path), c.stays);
         EXPECT_EQ(channel.takePendingInvitation(), "");
         // Reported once, not at every look.
