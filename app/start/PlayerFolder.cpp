@@ -43,7 +43,7 @@ bool PlayerFolder::choose(const std::string& player, std::string& error) {
     error = check(player);
     if (!error.empty()) return false;
     auto* files = engine::FileUtils::getInstance();
-    const std::string userFolder = PlayerFolder::userFolder();
+    const std::string userFolder = files->getWritablePath();
     std::error_code failure;
     const fs::path folder = player.find('/') != std::string::npos
                                 ? fs::absolute(player, failure)
