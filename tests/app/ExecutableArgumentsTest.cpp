@@ -5,6 +5,7 @@
 
 #include <sys/wait.h>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <ostream>
@@ -79,7 +80,8 @@ TEST(Executables, HelpListsEveryOptionOfPlayAndExitsWithoutStarting) {
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.output.rfind("usage: ", 0), 0u) << r.output;
         for (const char* option : {"--story N", "--stage N", "--seed N", "--autoplay",
-                                   "--shots DIR", "--window-size WxH", "--help"}) {
+                                   "--shots DIR", "--window-size WxH", "--player NAME|DIR",
+                                   "--online", "--challenge NAME|DIR", "--help"}) {
             EXPECT_NE(r.output.find(option), std::string::npos) << option << "\n" << r.output;
         }
         EXPECT_EQ(r.output.find("game starting"), std::string::npos) << "the game did not start";
@@ -92,6 +94,21 @@ TEST(Executables, TheHeadlessRunnerRefusesWhatOnlyTheWindowCanDo) {
     EXPECT_EQ(r.output,
               "wordchain-headless: --shots needs the window, which ./play opens when a display "
               "is there\n");
+}
+
+// Online options that cannot go together are refused by both before the game starts.
+TEST(Executables, RefuseOnlineOptionsThatCannotGoTogether) {
+    for (const char* exe : {WG_WORDCHAIN_EXE, WG_HEADLESS_EXE}) {
+        SCOPED_TRACE(exe);
+        const std::string name = std::filesystem::path(exe).filename().string();
+        const Ran challenge = run(exe, "--challenge bo");
+        EXPECT_EQ(challenge.status, 2);
+        EXPECT_EQ(challenge.output, name + ": --challenge needs --online\n");
+        const Ran stage = run(exe, "--online --stage 3");
+        EXPECT_EQ(stage.status, 2);
+        EXPECT_EQ(stage.output,
+                  name + ": --online plays against another player, not a story stage\n");
+    }
 }
 
 }  // namespace
