@@ -253,6 +253,8 @@ void MultiPlayerMatchingScene::buildPanels() {
     engine::Sprite* back = engine::Sprite::createWithSpriteFrameName(kBackPicture);
     back->setPosition(kBackPosition);
     back->setTag(kBackTag);
+    // Once a challenge is accepted the challenger is waiting: only the back key leaves.
+    back->setVisible(mode_ != kAcceptMode);
     addChild(back);
     buttons_.pushBack(back);
     backButton_ = back;
@@ -567,7 +569,8 @@ void MultiPlayerMatchingScene::handleInGameMessage() {
 void MultiPlayerMatchingScene::receiveRule(int rule) {
     // Only the device that did not make the room takes a rule, and only the first: a second one
     // would run a second strip over the first.
-    if (!opponentKnown_ || roomCreator_ || ruleIndex_ != -1 || !botParameterMap_.empty()) return;
+    if (!opponentKnown_ || roomCreator_ || ruleReceived_ || !botParameterMap_.empty()) return;
+    ruleReceived_ = true;
     ruleIndex_ = rule;
     setBackVisible(false);
     startSlotAnimation();
