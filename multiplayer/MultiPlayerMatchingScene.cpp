@@ -530,6 +530,8 @@ void MultiPlayerMatchingScene::onNewCustomEvent(std::string name) {
         hideSearching();
         showOpponentLeftUI();
     } else if (name == events::EVENT_MP_OPPONENT_FOUND) {
+        // One opponent per screen: a second announcement would draw a second rule.
+        if (opponentKnown_) return;
         hideSearching();
         setStatus("");
         resetQuickMatchCriteria(false);
@@ -806,9 +808,11 @@ void MultiPlayerMatchingScene::countdownTick() {
 }
 
 void MultiPlayerMatchingScene::toss() {
-    MultiplayerEngine* mp = client();
     if (tossDone_) return;
+    MultiplayerEngine* mp = client();
     if (mp->isConnected() && botParameterMap_.empty() && roomCreator_) {
+        // The creator waits for the other device's toss, but not for ever: a device that went
+        // quiet without closing would otherwise hold the player here.
         scheduleOnce(
             [this](float) {
                 client()->close(false);

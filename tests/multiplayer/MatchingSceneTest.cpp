@@ -88,6 +88,8 @@ TEST_F(MatchingTimelineTest, AnOpponentFoundEarlyCancelsTheWideningAndTheBot) {
     ScriptedServer& server = serve([](ScriptedServer::Peer& peer) {
         peer.authenticate();
         peer.hear();
+        // Announced twice: the screen takes its opponent once.
+        peer.say(roomWith(true));
         peer.say(roomWith(true));
         peer.waitForClose();
     });
@@ -100,6 +102,19 @@ TEST_F(MatchingTimelineTest, AnOpponentFoundEarlyCancelsTheWideningAndTheBot) {
     EXPECT_EQ(server.heard()[2],
               relayTo(R"({"an":"gi", "rule":)" + std::to_string(screen_->getRuleIndex()) + "}"));
     EXPECT_FALSE(screen_->getBackButton()->isVisible());
+    // The strip's start reports the search stage it ended in, once.
+    const std::string started =
+        R"({"quickmatchTriggeredBy":"QUICKMATCH","lifeBalance":5,"playerType":"RANDOM"})";
+    const auto only = [&](const char* method, const std::string& name, const std::string& body) {
+        const std::vector<RecordingHost::Call> calls = host_.callsTo(method);
+        ASSERT_EQ(calls.size(), 1u) << method;
+        EXPECT_EQ(calls[0].args, (Texts{name, body})) << method;
+    };
+    only("trackEvent", "Quick Match", R"({"type":"Matching1","fbUser":"YES"})");
+    only("trackEventDDNA", "quickMatchStarted", started);
+    only("engagementWithDecisionPoint", "quickMatch", started);
+    only("trackFirebaseEvent", "quickmatch_started", R"({"quickmatch_triggered_by":"QUICKMATCH"})");
+    EXPECT_TRUE(screen_->getSearchStage().empty());
 
     advanceTo(40);
     EXPECT_FALSE(screen_->isScheduled(Scene::kResetCriteriaKey));

@@ -161,6 +161,33 @@ TEST_F(RulePickAndToss, TheOtherDeviceTakesTheRuleTossesAtTheLastCountAndOpensTh
     EXPECT_FALSE(match->isDisguisedBot());
 }
 
+TEST_F(RulePickAndToss, ARematchGoesOnOnTheOpenConnectionWithTheLastTossesCreator) {
+    ScriptedServer& server = serve([](ScriptedServer::Peer& peer) {
+        peer.authenticate();
+        peer.hear();
+        peer.say(roomWith(false));
+        peer.waitForClose();
+    });
+    client()->quickMatch(true);
+    ASSERT_TRUE(settle([&] { return has(EVENT_MP_OPPONENT_FOUND); }));
+    // The last match's toss made this device the one to move first; the results screen kept it.
+    engine::ValueMap& map = client()->getMatchParameterMap();
+    map[matchkeys::GAME_CREATOR] = true;
+    map[matchkeys::GAME_REMATCH] = true;
+    host_.clear();
+    open(Scene::createSceneForReMatch());
+    EXPECT_EQ(status(), Scene::kPleaseWaitText);
+    advanceTo(Scene::kStartDelay + 0.1);
+    EXPECT_EQ(status(), "");
+    EXPECT_EQ(screen_->getOpponentNameLabel()->getString(), "Bo");
+    ASSERT_TRUE(heardAtLeast(3));
+    EXPECT_EQ(server.heard()[2], relayTo(giMessage(screen_->getRuleIndex())));
+    EXPECT_EQ(server.connections(), 1);
+    // A rematch reports no new search.
+    EXPECT_TRUE(host_.callsTo("trackEvent").empty());
+    EXPECT_TRUE(host_.callsTo("trackEventDDNA").empty());
+}
+
 // The room creator takes the other device's toss, whatever shape it comes in.
 struct TossCase {
     const char* name;
