@@ -253,6 +253,8 @@ void MultiPlayerMatchingScene::buildPanels() {
     engine::Sprite* back = engine::Sprite::createWithSpriteFrameName(kBackPicture);
     back->setPosition(kBackPosition);
     back->setTag(kBackTag);
+    // Once a challenge is accepted the challenger is waiting: only the back key leaves.
+    back->setVisible(mode_ != kAcceptMode);
     addChild(back);
     buttons_.pushBack(back);
     backButton_ = back;
@@ -528,6 +530,8 @@ void MultiPlayerMatchingScene::onNewCustomEvent(std::string name) {
         hideSearching();
         showOpponentLeftUI();
     } else if (name == events::EVENT_MP_OPPONENT_FOUND) {
+        // One opponent per screen: a second announcement would draw a second rule.
+        if (opponentKnown_) return;
         hideSearching();
         setStatus("");
         resetQuickMatchCriteria(false);
@@ -567,7 +571,8 @@ void MultiPlayerMatchingScene::handleInGameMessage() {
 void MultiPlayerMatchingScene::receiveRule(int rule) {
     // Only the device that did not make the room takes a rule, and only the first: a second one
     // would run a second strip over the first.
-    if (!opponentKnown_ || roomCreator_ || ruleIndex_ != -1 || !botParameterMap_.empty()) return;
+    if (!opponentKnown_ || roomCreator_ || ruleReceived_ || !botParameterMap_.empty()) return;
+    ruleReceived_ = true;
     ruleIndex_ = rule;
     setBackVisible(false);
     startSlotAnimation();
@@ -803,9 +808,11 @@ void MultiPlayerMatchingScene::countdownTick() {
 }
 
 void MultiPlayerMatchingScene::toss() {
-    MultiplayerEngine* mp = client();
     if (tossDone_) return;
+    MultiplayerEngine* mp = client();
     if (mp->isConnected() && botParameterMap_.empty() && roomCreator_) {
+        // The creator waits for the other device's toss, but not for ever: a device that went
+        // quiet without closing would otherwise hold the player here.
         scheduleOnce(
             [this](float) {
                 client()->close(false);

@@ -187,6 +187,7 @@ private:
     // whatever the toss later writes into the map.
     bool roomCreator_ = false;
     bool opponentKnown_ = false;
+    bool ruleReceived_ = false;
     bool tossDone_ = false;
     int slotSoundId_ = VGame::kNoSound;
     int countdownSoundId_ = VGame::kNoSound;
