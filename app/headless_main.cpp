@@ -10,18 +10,28 @@
 // --consent, --remote-config and --game-parameters are what the desktop host tells the game at the
 // start (HostLaunch).
 //
+// With --online it plays an online match instead (OnlinePlay): a quick match, or with --challenge
+// a challenge to another player of this machine, accepting a challenge that reaches it meanwhile;
+// every turn of both sides is printed. --player gives each process a player folder of its own.
+//
 //   wordchain-headless [--stages N] [--seed N] [--deeplink LINK] [--consent]   (--help: every
-//   option) wordchain-headless --story N --stage N [--seed N]
+//   option)
+//   wordchain-headless --story N --stage N [--seed N]
+//   wordchain-headless --online [--challenge NAME|DIR] [--player NAME|DIR]
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "app/play/HostLaunch.h"
 #include "app/play/MatchAutoPlayer.h"
 #include "app/play/MatchOptions.h"
 #include "app/play/MenuAutoPlayer.h"
+#include "app/play/OnlinePlay.h"
 #include "app/play/StoryRoadPlayer.h"
 #include "app/start/CommandLine.h"
 #include "app/start/GameStart.h"
+#include "app/start/PlayerFolder.h"
 #include "core/AppDelegate.h"
 #include "core/VGame.h"
 #include "engine/base/Application.h"
@@ -141,7 +151,12 @@ int main(int argc, char** argv) {
                      kProgram, option);
         return kRefused;
     }
-    const bool oneStage = MatchOptions::namesAStage(argc, argv) && options.stages == 0;
+    const bool stageGiven = MatchOptions::namesAStage(argc, argv);
+    if (const std::string problem = options.problem(stageGiven); !problem.empty()) {
+        std::fprintf(stderr, "%s: %s\n", kProgram, problem.c_str());
+        return kRefused;
+    }
+    const bool oneStage = stageGiven && options.stages == 0 && !options.online;
     const engine::ValueMap map = oneStage
                                      ? MatchAutoPlayer::storyStageMap(options.story, options.stage)
                                      : engine::ValueMap{};
@@ -151,6 +166,10 @@ int main(int argc, char** argv) {
         return kRefused;
     }
     engine::FileUtils::setApplicationFolder(GameStart::kDataFolder);
+    if (std::string error; !PlayerFolder::choose(options.player, error)) {
+        std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
+        return 1;
+    }
     auto* files = engine::FileUtils::getInstance();
     files->createDirectory(files->getWritablePath());
     DesktopHost host(files->getWritablePath());
@@ -161,7 +180,9 @@ int main(int argc, char** argv) {
     GameStart::startEntry();
     engine::Application::getInstance().launch();
     HostLaunch::start(host, options.host);
-    const int status = oneStage ? playMatch(options, map) : playStoryRoad(options);
+    const int status = options.online ? OnlinePlay::playHeadless(options, perform)
+                       : oneStage     ? playMatch(options, map)
+                                      : playStoryRoad(options);
 
     VGame::destroyInstance();
     GameStart::shutdown();

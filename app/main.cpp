@@ -6,6 +6,7 @@
 //   wordchain [--window-size WxH] [--autoplay [--stages N]] [--shots DIR]
 //   wordchain --story N --stage N [--seed N] [--window-size WxH] [--autoplay] [--shots DIR]
 //   wordchain [--deeplink LINK] [--consent] [--remote-config FILE] [--game-parameters FILE]
+//   wordchain --online [--challenge NAME|DIR] [--player NAME|DIR] [--autoplay] [--shots DIR]
 //   wordchain --scene NAME [--window-size WxH]
 //   wordchain --render-scene NAME --seconds S --out FILE.png [--window-size WxH]
 //
@@ -18,6 +19,10 @@
 // has settled and each match in its middle, or the named match's start, middle and end and its
 // results. --deeplink, --consent, --remote-config and --game-parameters are what the desktop host
 // tells the game at the start (HostLaunch).
+//
+// --online opens the matching screen for an online match instead (OnlinePlay), a quick match or
+// with --challenge a challenge to another player of this machine; --player plays from a player
+// folder of its own, so that two windows are two players.
 //
 // For the window test there is a scripted mode: --click X,Y clicks the left mouse button at that
 // window pixel after the first frames (through SDL's own event queue, as a real click arrives),
@@ -34,6 +39,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -41,10 +47,13 @@
 #include "app/play/MatchAutoPlayer.h"
 #include "app/play/MatchOptions.h"
 #include "app/play/MenuAutoPlayer.h"
+#include "app/play/OnlinePlay.h"
+#include "app/play/OnlinePlayer.h"
 #include "app/play/StoryRoadPlayer.h"
 #include "app/scenes/TestScenes.h"
 #include "app/start/CommandLine.h"
 #include "app/start/GameStart.h"
+#include "app/start/PlayerFolder.h"
 #include "core/AppDelegate.h"
 #include "core/VGame.h"
 #include "engine/base/Application.h"
@@ -270,6 +279,10 @@ int playInWindow(Options o,
         o.match.height = kMatchHeight;
     }
     engine::FileUtils::setApplicationFolder(GameStart::kDataFolder);
+    if (std::string error; !PlayerFolder::choose(o.match.player, error)) {
+        std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
+        return 1;
+    }
     auto* files = engine::FileUtils::getInstance();
     files->createDirectory(files->getWritablePath());
     DesktopHost host(files->getWritablePath());
@@ -381,6 +394,27 @@ int playStoryRoad(const Options& o, engine::render::SdlWindow& window) {
     return !o.match.autoplay || (road.isDone() && !road.hasFailed()) ? 0 : 1;
 }
 
+// Online, the window plays what a person asks of the matching screen; with --autoplay the scripted
+// player types and the program ends with the results.
+int playOnline(const Options& o, engine::render::SdlWindow& window) {
+    std::string error;
+    std::unique_ptr<OnlinePlayer> player =
+        OnlinePlay::begin(o.match, o.match.autoplay, MatchAutoPlayer::kFramesPerTap, stdout, error);
+    if (!player) {
+        std::fprintf(stderr, "%s: --challenge %s: %s\n", kProgram, o.match.challenge.c_str(),
+                     error.c_str());
+        return 1;
+    }
+    engine::WindowPlatform platform(window);
+    engine::run(platform, {.frames = o.frames, .afterFrame = [&](long) {
+                               perform(window, player->next());
+                               const std::string shot = player->shotName();
+                               if (!shot.empty()) shoot(o, window, shot.c_str());
+                               return !player->isDone();
+                           }});
+    return player->hasFailed() || (o.match.autoplay && !player->isDone()) ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -401,9 +435,13 @@ int main(int argc, char** argv) {
     if (!options.renderScene.empty()) return renderToFile(options);
     if (!options.scene.empty()) return showWindow(options);
     // Without a stage named, the player goes from the home screen.
-    if (!MatchOptions::namesAStage(argc, argv) || options.match.stages > 0) {
-        return playInWindow(options, playStoryRoad);
+    const bool stageGiven = MatchOptions::namesAStage(argc, argv);
+    if (const std::string problem = options.match.problem(stageGiven); !problem.empty()) {
+        std::fprintf(stderr, "%s: %s\n", kProgram, problem.c_str());
+        return kRefused;
     }
+    if (options.match.online) return playInWindow(options, playOnline);
+    if (!stageGiven || options.match.stages > 0) return playInWindow(options, playStoryRoad);
     const engine::ValueMap map =
         MatchAutoPlayer::storyStageMap(options.match.story, options.match.stage);
     if (map.empty()) {

@@ -10,6 +10,11 @@ inline constexpr char MATCH_HOST_DEFAULT[] = "localhost:8080";
 // The client secret the match server checks: 32 lower-case hex characters. Empty (the default):
 // the secret that a match server on this machine keeps in the writable folder.
 inline constexpr char MATCH_SECRET[] = "match.secret";
+// The data folder of a match server on this machine, where it keeps its secret and delivers its
+// pushes when it has no push gateway. Empty (the default): the writable folder, where a server
+// started by the same user keeps them; a game playing from a player folder of its own names the
+// user's default folder here.
+inline constexpr char MATCH_SERVER_FOLDER[] = "match.serverFolder";
 
 // The address the feedback dialog shows the player for support.
 inline constexpr char SUPPORT_EMAIL[] = "support.email";

@@ -336,7 +336,11 @@ std::string MultiplayerEngine::clientSecret() const {
     // Read on every authentication: the local server may have been started after the game.
     std::string stored;
     auto* files = engine::FileUtils::getInstance();
-    if (!files->readFile(files->getWritablePath() + kLocalSecretFile, stored)) {
+    std::string folder =
+        engine::Settings::getInstance().getString(settingkeys::MATCH_SERVER_FOLDER);
+    if (folder.empty()) folder = files->getWritablePath();
+    if (!folder.ends_with('/')) folder.push_back('/');
+    if (!files->readFile(folder + kLocalSecretFile, stored)) {
         engine::log("MultiplayerEngine: no client secret: set %s or start a local match server",
                     settingkeys::MATCH_SECRET);
     }
@@ -391,5 +395,6 @@ void MultiplayerEngine::cacheOpponent(const rapidjson::Value& opponent,
     w.EndObject();
     SocialHelper::getInstance()->handleSavePlayerData(opponentId.c_str(), buffer.GetString());
     const std::string picture = textOf(opponent, "iconURL");
-    if (isWebAddress(picture)) SocialHelper::getInstance()->downloadAndSaveImage(picture, opponentId);
+    if (isWebAddress(picture))
+        SocialHelper::getInstance()->downloadAndSaveImage(picture, opponentId);
 }

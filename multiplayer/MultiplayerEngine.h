@@ -45,7 +45,8 @@ public:
     static constexpr int kJoinRoom = 4;
     // The multiplayer version of this client, sent at authentication.
     static constexpr int kMultiplayerVersion = 4;
-    // The file in the writable folder where a match server on this machine keeps its secret.
+    // The file in which a match server on this machine keeps its secret, in its data folder
+    // (the setting "match.serverFolder", else the writable folder).
     static constexpr const char* kLocalSecretFile = "server_secret";
 
     // Created on first use; it lives until the process ends.

@@ -1,11 +1,15 @@
 #include "app/play/MatchAutoPlayer.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "core/MatchKeys.h"
 #include "core/VDialog.h"
 #include "core/VGame.h"
 #include "core/VLayer.h"
 #include "core/VMessagePopup.h"
 #include "engine/base/JsonReader.h"
+#include "engine/base/Random.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
@@ -122,13 +126,13 @@ MatchAutoPlayer::Action MatchAutoPlayer::next(GameScene* scene) {
     engine::LayerColor* overlay = scene->getOverlay();
     for (engine::Node* child : overlay->getChildren()) {
         if (child->getTag() == GameScene::kTutorialOkTag) {
-            wait_ = kFramesPerTap * 4;
+            wait_ = style_.framesPerTap * 4;
             return {Action::Kind::TAP, centreOf(child)};
         }
     }
     if (const Action close = closeDialog(scene); close.kind != Action::Kind::NONE) {
         taps_.clear();
-        wait_ = kFramesPerTap * 4;
+        wait_ = style_.framesPerTap * 4;
         return close;
     }
     VKeyboard* keyboard = scene->getKeyboard();
@@ -143,14 +147,14 @@ MatchAutoPlayer::Action MatchAutoPlayer::next(GameScene* scene) {
     if (taps_.empty()) return {};
     const engine::Vec2 point = taps_.front();
     taps_.pop_front();
-    wait_ = kFramesPerTap;
+    wait_ = style_.framesPerTap;
     return {Action::Kind::TAP, point};
 }
 
 // The first-run auto-complete tutorial takes only the auto-complete button, then a suggestion.
 MatchAutoPlayer::Action MatchAutoPlayer::tutorialTap(VKeyboard* keyboard) {
     taps_.clear();
-    wait_ = kFramesPerTap * 4;
+    wait_ = style_.framesPerTap * 4;
     if (!keyboard->isStripOpen())
         return {Action::Kind::TAP, centreOf(keyboard->getAutoCompleteButton())};
     for (engine::Node* area : keyboard->getSuggestionStrip()->getChildren()) {
@@ -165,11 +169,7 @@ bool MatchAutoPlayer::planWord(GameScene* scene) {
     // Only a fresh turn gets a word; a turn already typed into waits for its timer.
     if (!keyboard->getInputLine()->getText().empty()) return false;
     const std::string letter = keyboard->getInputLine()->getStartingLetter();
-    std::string best;
-    for (const auto& word :
-         WordHelper::getInstance()->getAutoSuggessions(letter, kSuggestionsAsked)) {
-        if (word.size() <= kMaxLetters && word.size() >= best.size()) best = word;
-    }
+    const std::string best = style_.varied ? variedWord(keyboard, letter) : longestWord(letter);
     if (best.empty()) return false;
     for (const char c : best) {
         engine::Sprite* key = keyboard->getKey(std::string(1, c));
@@ -178,6 +178,47 @@ bool MatchAutoPlayer::planWord(GameScene* scene) {
     }
     taps_.push_back(centreOf(keyboard->getEnterKey()));
     return true;
+}
+
+std::string MatchAutoPlayer::longestWord(const std::string& letter) const {
+    std::string best;
+    for (const auto& word :
+         WordHelper::getInstance()->getAutoSuggessions(letter, kSuggestionsAsked)) {
+        if (word.size() <= style_.maxLetters && word.size() >= best.size()) best = word;
+    }
+    return best;
+}
+
+// Suggestions run only a few letters past what is typed, so longer words come from the
+// suggestions for the longest word's own beginning.
+std::string MatchAutoPlayer::variedWord(VKeyboard* keyboard, const std::string& letter) const {
+    const auto typeable = [&](const std::string& prefix) {
+        std::vector<std::string> words =
+            WordHelper::getInstance()->getAutoSuggessions(prefix, kSuggestionsAsked);
+        std::erase_if(words, [&](const std::string& word) {
+            return word.size() > style_.maxLetters ||
+                   !std::all_of(word.begin(), word.end(), [&](char c) {
+                       const std::string key(1, c);
+                       const auto& covered = keyboard->getExcludedLetters();
+                       return keyboard->getKey(key) &&
+                              std::find(covered.begin(), covered.end(), key) == covered.end();
+                   });
+        });
+        return words;
+    };
+    // The suggestions come shortest first.
+    std::vector<std::string> words = typeable(letter);
+    for (int round = 0; round < kLongerRounds && !words.empty(); ++round) {
+        const std::string& longest = words.back();
+        if (longest.size() <= letter.size() + 1) break;
+        std::vector<std::string> longer = typeable(longest.substr(0, longest.size() - 1));
+        if (longer.empty() || longer.back().size() <= longest.size()) break;
+        words = std::move(longer);
+    }
+    if (words.empty()) return "";
+    const std::size_t shortest = words.back().size() - 1;
+    std::erase_if(words, [&](const std::string& word) { return word.size() < shortest; });
+    return words[engine::random(0, static_cast<int>(words.size()) - 1)];
 }
 
 void MatchAutoPlayer::logTurns(const GameScene* scene) {

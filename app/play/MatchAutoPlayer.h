@@ -5,7 +5,10 @@
 // for the result, so a match can be followed in a terminal.
 //
 // The word on each turn is the longest the word engine suggests for the start letter (at most
-// kMaxLetters letters), so the player plays by the match's own rules.
+// kMaxLetters letters), so the player plays by the match's own rules. A varied player looks further
+// for long words it can type (not every key shows under every rule) and takes one of the two
+// longest lengths at random, so that two scripted players (online) reach the target in few turns,
+// score apart, and part in a sudden death.
 //
 // Thread rules: main thread only.
 #pragma once
@@ -27,6 +30,8 @@ public:
     static constexpr std::size_t kMaxLetters = 7;
     // Frames between two taps, so that a match can be watched.
     static constexpr int kFramesPerTap = 6;
+    // How often a varied player looks for longer words from a longer beginning.
+    static constexpr int kLongerRounds = 3;
 
     struct Action {
         enum class Kind { NONE, TAP, BACK };
@@ -41,7 +46,15 @@ public:
     // The stories of the shipped story list, "game/stories.json"; 0 when it cannot be read.
     static int storyCount();
 
+    // How the player types.
+    struct Style {
+        std::size_t maxLetters = kMaxLetters;
+        bool varied = false;
+        int framesPerTap = kFramesPerTap;
+    };
+
     explicit MatchAutoPlayer(std::FILE* log) : log_(log) {}
+    MatchAutoPlayer(std::FILE* log, Style style) : log_(log), style_(style) {}
 
     // The match screen of the running scene, nullptr when another screen is up.
     static GameScene* runningMatch();
@@ -58,9 +71,12 @@ public:
 
 private:
     bool planWord(GameScene* scene);
+    std::string longestWord(const std::string& letter) const;
+    std::string variedWord(VKeyboard* keyboard, const std::string& letter) const;
     Action tutorialTap(VKeyboard* keyboard);
 
     std::FILE* log_;
+    Style style_;
     std::deque<engine::Vec2> taps_;
     int wait_ = 0;
     std::size_t playerTurnsLogged_ = 0;

@@ -8,9 +8,11 @@
 #include <limits>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "app/play/MatchAutoPlayer.h"
 #include "app/start/CommandLine.h"
+#include "app/start/PlayerFolder.h"
 #include "core/VGame.h"
 #include "host/desktop/DesktopHost.h"
 
@@ -79,12 +81,41 @@ void MatchOptions::declare(CommandLine& line) {
                   std::string(DesktopHost::kGameParametersFile) +
                   " in the writable folder, when it is there)",
               isReadableFile, host.gameParameters);
+    line.text("--player", "NAME|DIR",
+              "plays from a player folder of its own: NAME is players/NAME/ in the game's folder, "
+              "a DIR (with a \"/\") that folder; two games on one machine, each with its own, are "
+              "two players",
+              player);
+    line.section("Online");
+    line.flag("--online",
+              "plays a quick match through the match server of the setting match.host; the "
+              "scripted player (headless, or the window's --autoplay) accepts a challenge that "
+              "comes meanwhile and ends with the result",
+              online);
+    line.text("--challenge", "NAME|DIR",
+              "with --online: challenges the player of this machine who plays from that player "
+              "folder (as --player names it) instead; the invitation reaches their game as a push",
+              challenge);
 }
 
 bool MatchOptions::namesAStage(int argc, const char* const argv[]) {
     return std::any_of(argv + 1, argv + argc, [](const char* arg) {
         return std::strcmp(arg, "--story") == 0 || std::strcmp(arg, "--stage") == 0;
     });
+}
+
+std::string MatchOptions::problem(bool stageGiven) const {
+    for (const auto& [option, value] :
+         {std::pair{"--player", &player}, {"--challenge", &challenge}}) {
+        if (value->empty()) continue;
+        const std::string bad = PlayerFolder::check(*value);
+        if (!bad.empty()) return std::string(option) + " \"" + *value + "\" is not " + bad;
+    }
+    if (!challenge.empty() && !online) return "--challenge needs --online";
+    if (online && (stageGiven || stages > 0)) {
+        return "--online plays against another player, not a story stage";
+    }
+    return "";
 }
 
 const char* MatchOptions::windowOnlyOption() const {
@@ -94,9 +125,9 @@ const char* MatchOptions::windowOnlyOption() const {
 }
 
 const char* MatchOptions::summary() {
-    return "Starts the word game at its splash and home screen. ./play opens it in a window "
-           "(wordchain) when a\ndisplay is there; otherwise the terminal runner "
-           "(wordchain-headless) goes from the splash through\nthe home screen into a story "
-           "stage, a scripted player typing every word, and prints every screen,\nevery turn "
-           "and the result.";
+    return "Starts the word game at its splash and home screen, or plays online against another "
+           "player. ./play\nopens it in a window (wordchain) when a display is there; otherwise "
+           "the terminal runner\n(wordchain-headless) goes from the splash through the home screen "
+           "into a story stage, or\nplays the online match, a scripted player typing every word, "
+           "and prints every screen, every\nturn and the result.";
 }

@@ -2,7 +2,9 @@
 // headless runner), which declare the same options on one CommandLine so that both read and
 // describe them alike: the story and the stage to open at once, or a run of stages played from
 // the home screen; the random seed; for the window the scripted player, the screenshots and the
-// window's size; and what the desktop host tells the game at the start (HostLaunch).
+// window's size; what the desktop host tells the game at the start (HostLaunch); or an online
+// match through the match server (a quick match or a challenge to another player of this
+// machine); each from a player folder of its own (--player).
 //
 // Promises: declare() reads the number of stories from the shipped story list, so the asset
 // search paths must be set first (GameStart::addAssetSearchPaths); it prints nothing. A deep link
@@ -33,11 +35,17 @@ struct MatchOptions {
     int width = 0;
     int height = 0;
     HostLaunch::Options host;
+    std::string player;
+    bool online = false;
+    std::string challenge;
 
     bool windowSizeGiven() const { return width > 0; }
     // --story or --stage is among the arguments: that stage opens as soon as the home screen is up,
     // instead of the way through the home screen's story half.
     static bool namesAStage(int argc, const char* const argv[]);
+    // Why options accepted one by one cannot go together, or a bad player; "" when they can.
+    // stageGiven: --story or --stage was on the line.
+    std::string problem(bool stageGiven) const;
     // The first option given that only the window can follow (--autoplay is what the headless
     // runner does anyway); nullptr when there is none.
     const char* windowOnlyOption() const;

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -10,8 +11,8 @@
 #include <system_error>
 #include <utility>
 
-#include "engine/base/JsonReader.h"
 #include "engine/base/Clock.h"
+#include "engine/base/JsonReader.h"
 #include "engine/storage/FileUtils.h"
 #include "host/JNIHelper.h"
 #include "rapidjson/document.h"
@@ -40,14 +41,26 @@ struct Login {
     std::string id, name, picture, email, friends;
 };
 
-// FNV-1a, so one machine gets the same default id on every run and every machine its own.
-std::string defaultSocialId(const std::string& deviceId) {
+constexpr const char* kPushTokenPrefix = "desktop-";
+
+// FNV-1a, so one machine gets the same ids on every run and every machine its own.
+std::uint64_t fnv1a(const std::string& text) {
     std::uint64_t hash = 14695981039346656037ull;
-    for (const unsigned char c : deviceId) {
+    for (const unsigned char c : text) {
         hash ^= c;
         hash *= 1099511628211ull;
     }
-    return std::string(kSocialIdPrefix) + std::to_string(hash);
+    return hash;
+}
+
+std::string hex(std::uint64_t value) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+    return text;
+}
+
+std::string defaultSocialId(const std::string& deviceId) {
+    return std::string(kSocialIdPrefix) + std::to_string(fnv1a(deviceId));
 }
 
 // Indented, because the player reads and edits it.
@@ -144,6 +157,7 @@ DesktopHost::DesktopHost(std::string folder, std::chrono::milliseconds videoWait
 }
 
 DesktopHost::~DesktopHost() {
+    stopListening();
     waitForVideos();
 }
 
@@ -165,6 +179,7 @@ void DesktopHost::onCall(const std::string& method, const std::vector<std::strin
     }
     writer.EndArray();
     writer.EndObject();
+    std::lock_guard lock(logMutex_);
     std::ofstream out(path(kLogFile), std::ios::app);
     out << line.GetString() << '\n';
 }
@@ -178,12 +193,15 @@ std::string DesktopHost::getUUID() {
     std::string id;
     std::getline(in, id);
     id = trimmed(id);
-    return id.empty() ? kFallbackDeviceId : id;
+    if (id.empty()) id = kFallbackDeviceId;
+    std::error_code error;
+    const std::filesystem::path where = std::filesystem::weakly_canonical(folder_, error);
+    return id + "-" + hex(fnv1a(error ? folder_ : where.string()));
 }
 
-// A desktop has no push-messaging service.
+// Only a host that listens for pushes has a token to be sent them at.
 std::string DesktopHost::getMessagingToken() {
-    return "";
+    return pushes_ ? pushes_->getToken() : "";
 }
 
 std::string DesktopHost::getCountryCode() {
@@ -205,7 +223,7 @@ std::string DesktopHost::getTimeStamp() {
 }
 
 std::string DesktopHost::getPendingMPInvitation() {
-    return "";
+    return pushes_ ? pushes_->takePendingInvitation() : "";
 }
 
 bool DesktopHost::isRewardVideoAvailable() {
@@ -334,4 +352,36 @@ void DesktopHost::openDeepLink(const std::string& link) {
 
 void DesktopHost::promptConsent() {
     JNIHelper::handlePromptConsent();
+}
+
+std::string DesktopHost::pushToken() {
+    return kPushTokenPrefix + hex(fnv1a(getUUID()));
+}
+
+void DesktopHost::listenForPushes(const std::string& pushFolder, std::chrono::milliseconds poll) {
+    if (pushes_) return;
+    pushes_ = std::make_unique<DesktopPushChannel>(pushFolder, pushToken());
+    pushThread_ = std::thread([this, poll] { listen(poll); });
+}
+
+void DesktopHost::listen(std::chrono::milliseconds poll) {
+    std::unique_lock lock(pushMutex_);
+    while (!stopping_) {
+        lock.unlock();
+        const DesktopPushChannel::Delivery delivery = pushes_->poll();
+        for (const std::string& file : delivery.unreadable) onCall("pushUnreadable", {file});
+        if (delivery.invitations > 0) JNIHelper::handleShowInvitationDialog();
+        lock.lock();
+        pushWake_.wait_for(lock, poll, [this] { return stopping_; });
+    }
+}
+
+void DesktopHost::stopListening() {
+    if (!pushThread_.joinable()) return;
+    {
+        std::lock_guard lock(pushMutex_);
+        stopping_ = true;
+    }
+    pushWake_.notify_all();
+    pushThread_.join();
 }

@@ -11,6 +11,14 @@
 // optionally "picture" (an address), "email" and "friends" (the array the game expects of a login's
 // friends). A missing profile is created with this machine's id and a default name.
 //
+// The device id is this machine's id with a mark of the host's folder, so that each player folder
+// on one machine is an installation of its own (its own client id at the match server, its own
+// guest player). Pushes arrive once listenForPushes() has named the delivery folder of a match
+// server on this machine (DesktopPushChannel): from then on the host has a messaging token, an
+// invitation sent to it becomes the pending invitation and is announced through the native entry
+// of a received challenge, and a push file that does not parse is logged once ("pushUnreadable").
+// Without it the host has no token, as a desktop has no push-messaging service.
+//
 // What a phone's services push to the game on their own, the desktop host takes from the person
 // running it: the remote configuration and the game parameters from JSON files (by default
 // "desktop_remote_config.json" and "desktop_game_parameters.json" in its folder), a deep link and
@@ -20,17 +28,22 @@
 // Promises: a cloud file or a profile that cannot be read is never overwritten (the call is
 // dropped and logged), and each write of them replaces the file atomically.
 // Thread rules: the HostApp methods belong to the main thread, and so do the download callbacks;
-// the video thread only calls the native entry, which is safe from any thread. The destructor
-// waits for videos still playing; downloads still running then end silently.
+// the video thread and the push thread only call native entries, which are safe from any thread,
+// and the log, which takes a lock. The destructor stops listening and waits for videos still
+// playing; downloads still running then end silently.
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/net/Downloader.h"
 #include "host/TextCallHost.h"
+#include "host/desktop/DesktopPushChannel.h"
 
 class DesktopHost : public TextCallHost {
 public:
@@ -44,6 +57,7 @@ public:
     static constexpr const char* kGameParametersFile = "desktop_game_parameters.json";
     // The name the game parameters arrive under.
     static constexpr const char* kGameParametersName = "desktop";
+    static constexpr std::chrono::milliseconds kDefaultPushPoll{200};
 
     // folder: where the log, the cloud file and the profile live (the game's writable folder); it
     // must exist.
@@ -63,6 +77,14 @@ public:
     bool sendGameParameters(const std::string& file);
     void openDeepLink(const std::string& link);
     void promptConsent();
+
+    // The messaging token of this host's folder, which getMessagingToken() answers once the host
+    // listens for pushes.
+    std::string pushToken();
+    // Takes the pushes for this host from pushFolder, looking every poll interval; a second call
+    // changes nothing.
+    void listenForPushes(const std::string& pushFolder,
+                         std::chrono::milliseconds poll = kDefaultPushPoll);
 
     int getPlatform() override;
     std::string getUUID() override;
@@ -89,8 +111,17 @@ private:
     // The text of file, or of the default file when file is "".
     bool messageText(const std::string& file, const char* defaultFile, std::string& text);
 
+    void listen(std::chrono::milliseconds poll);
+    void stopListening();
+
     std::string folder_;
     std::chrono::milliseconds videoWait_;
     std::vector<std::thread> videos_;
     engine::Downloader downloader_;
+    std::mutex logMutex_;
+    std::unique_ptr<DesktopPushChannel> pushes_;
+    std::thread pushThread_;
+    std::mutex pushMutex_;
+    std::condition_variable pushWake_;
+    bool stopping_ = false;
 };

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <ostream>
 #include <string>
@@ -249,6 +251,87 @@ TEST(MatchOptionsHost, TakesTheHostsMessagesAsGivenAndNothingWhenNoneAre) {
     EXPECT_FALSE(none.host.consent);
     EXPECT_EQ(none.host.remoteConfig, "") << "the host's default file";
     EXPECT_EQ(none.host.gameParameters, "");
+}
+
+// The online options of both executables, as MatchOptions declares them and checks them together.
+struct OnlineCase {
+    const char* name;
+    std::vector<std::string> args;
+    // "" when the line can be played; else the refusal, from the parser or from the combination.
+    std::string problem;
+    bool online = false;
+    std::string player;
+    std::string challenge;
+};
+
+void PrintTo(const OnlineCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class OnlineOptions : public ::testing::TestWithParam<OnlineCase> {};
+
+TEST_P(OnlineOptions, AreTakenOnlyTogetherWithWhatTheyNeed) {
+    const OnlineCase& c = GetParam();
+    GameStart::addAssetSearchPaths();
+    MatchOptions options;
+    CommandLine line("wordchain", MatchOptions::summary());
+    options.declare(line);
+    std::vector<const char*> argv = {"wordchain"};
+    for (const auto& arg : c.args) argv.push_back(arg.c_str());
+    const CommandLine::Result result = line.parse(static_cast<int>(argv.size()), argv.data());
+    const bool stageGiven = std::any_of(c.args.begin(), c.args.end(), [](const std::string& a) {
+        return a == "--story" || a == "--stage";
+    });
+    const std::string problem =
+        result.outcome == Outcome::REFUSED ? result.message : options.problem(stageGiven);
+    EXPECT_EQ(problem, c.problem);
+    if (!c.problem.empty()) return;
+    EXPECT_EQ(options.online, c.online);
+    EXPECT_EQ(options.player, c.player);
+    EXPECT_EQ(options.challenge, c.challenge);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OnlineOptions,
+    ::testing::Values(
+        OnlineCase{"AQuickMatch", {"--online"}, "", true},
+        OnlineCase{"APlayerOfItsOwn", {"--online", "--player", "ann"}, "", true, "ann"},
+        OnlineCase{"APlayerFolder", {"--player", "/tmp/ann"}, "", false, "/tmp/ann"},
+        OnlineCase{"APlayerForAStoryStage", {"--player", "ann", "--stage", "3"}, "", false, "ann"},
+        OnlineCase{"AChallengeToAnotherPlayer",
+                   {"--online", "--player", "ann", "--challenge", "bo"},
+                   "",
+                   true,
+                   "ann",
+                   "bo"},
+        OnlineCase{"AChallengeNeedsOnline", {"--challenge", "bo"}, "--challenge needs --online"},
+        OnlineCase{"OnlineIsNoStoryStage",
+                   {"--online", "--story", "2"},
+                   "--online plays against another player, not a story stage"},
+        OnlineCase{"OnlineIsNoStoryRoad",
+                   {"--online", "--stages", "2"},
+                   "--online plays against another player, not a story stage"},
+        OnlineCase{"ANameThatWouldClimbOut",
+                   {"--player", ".."},
+                   "--player \"..\" is not a player's name of 1 to 64 letters, digits, \"-\", "
+                   "\"_\" or \".\", or a folder (with a \"/\")"},
+        OnlineCase{"ANameWithABlank",
+                   {"--online", "--challenge", "bo b"},
+                   "--challenge \"bo b\" is not a player's name of letters, digits, \"-\", "
+                   "\"_\" or \".\", or a folder (with a \"/\")"},
+        OnlineCase{"APlayerWithoutItsValue", {"--player"}, refused("--player needs a NAME|DIR")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(OnlineOptionsUsage, StandInTheirOwnSection) {
+    GameStart::addAssetSearchPaths();
+    MatchOptions options;
+    CommandLine line("wordchain", MatchOptions::summary());
+    options.declare(line);
+    const std::string usage = line.usage();
+    for (const char* text :
+         {"  --player NAME|DIR", "Online:\n  --online", "  --challenge NAME|DIR", "match.host"}) {
+        EXPECT_NE(usage.find(text), std::string::npos) << text << "\n" << usage;
+    }
 }
 
 }  // namespace

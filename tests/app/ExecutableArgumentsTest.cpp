@@ -5,6 +5,7 @@
 
 #include <sys/wait.h>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <ostream>
@@ -88,7 +89,8 @@ TEST(Executables, HelpListsEveryOptionOfPlayAndExitsWithoutStarting) {
         for (const char* option :
              {"--story N", "--stage N", "--stages N", "--seed N", "--autoplay", "--shots DIR",
               "--window-size WxH", "--deeplink LINK", "--consent", "--remote-config FILE",
-              "--game-parameters FILE", "--help"}) {
+              "--game-parameters FILE", "--player NAME|DIR", "--online", "--challenge NAME|DIR",
+              "--help"}) {
             EXPECT_NE(r.output.find(option), std::string::npos) << option << "\n" << r.output;
         }
         EXPECT_EQ(r.output.find("game starting"), std::string::npos) << "the game did not start";
@@ -101,6 +103,21 @@ TEST(Executables, TheHeadlessRunnerRefusesWhatOnlyTheWindowCanDo) {
     EXPECT_EQ(r.output,
               "wordchain-headless: --shots needs the window, which ./play opens when a display "
               "is there\n");
+}
+
+// Online options that cannot go together are refused by both before the game starts.
+TEST(Executables, RefuseOnlineOptionsThatCannotGoTogether) {
+    for (const char* exe : {WG_WORDCHAIN_EXE, WG_HEADLESS_EXE}) {
+        SCOPED_TRACE(exe);
+        const std::string name = std::filesystem::path(exe).filename().string();
+        const Ran challenge = run(exe, "--challenge bo");
+        EXPECT_EQ(challenge.status, 2);
+        EXPECT_EQ(challenge.output, name + ": --challenge needs --online\n");
+        const Ran stage = run(exe, "--online --stage 3");
+        EXPECT_EQ(stage.status, 2);
+        EXPECT_EQ(stage.output,
+                  name + ": --online plays against another player, not a story stage\n");
+    }
 }
 
 }  // namespace

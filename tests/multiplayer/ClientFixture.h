@@ -2,7 +2,8 @@
 // clock, no engine state left behind), the recording host answering the device id and push
 // token, the game state with a known player, the bus events recorded, and a scripted match
 // server on loopback: a real WebSocket server that plays the test's script on each connection
-// and records every text the client sends, in order. The client is destroyed after each test, so
+// and records every text the client sends, in order, and answers and records the plain HTTP
+// requests (the push) that reach the same port. The client is destroyed after each test, so
 // the next one reads its client id afresh.
 //
 // Thread rules: the test's thread, which drains the main-thread queue while it waits; the script
@@ -100,10 +101,22 @@ public:
 
     explicit ScriptedServer(Script script)
         : script_(std::move(script)), server_([this](tcp::socket& socket) {
+              // The match server takes its HTTP requests (the push) on the same port.
+              boost::beast::flat_buffer buffer;
+              enginetest::http::request<enginetest::http::string_body> request;
+              try {
+                  enginetest::http::read(socket, buffer, request);
+              } catch (const std::exception&) {
+                  return;
+              }
+              if (!websocket::is_upgrade(request)) {
+                  answerHttp(socket, request);
+                  return;
+              }
               ++connections_;
               websocket::stream<tcp::socket&> ws(socket);
               try {
-                  ws.accept();
+                  ws.accept(request);
                   ws.text(true);
                   Peer peer(*this, ws);
                   script_(peer);
@@ -118,9 +131,30 @@ public:
         return heard_;
     }
     int connections() const { return connections_; }
+    // The plain HTTP requests, each as "METHOD target headers-of-interest body".
+    std::vector<std::string> requests() {
+        std::lock_guard lock(mutex_);
+        return requests_;
+    }
     bool waitForHandled(int count) { return server_.waitForHandled(count); }
 
 private:
+    void answerHttp(tcp::socket& socket,
+                    const enginetest::http::request<enginetest::http::string_body>& request) {
+        {
+            std::lock_guard lock(mutex_);
+            requests_.push_back(
+                std::string(request.method_string()) + " " + std::string(request.target()) + " " +
+                std::string(request[enginetest::http::field::content_type]) + " " + request.body());
+        }
+        enginetest::http::response<enginetest::http::string_body> response(
+            enginetest::http::status::ok, request.version());
+        response.keep_alive(false);
+        response.prepare_payload();
+        boost::system::error_code ignored;
+        enginetest::http::write(socket, response, ignored);
+    }
+
     void record(const std::string& text) {
         std::lock_guard lock(mutex_);
         heard_.push_back(text);
@@ -129,6 +163,7 @@ private:
     Script script_;
     std::mutex mutex_;
     std::vector<std::string> heard_;
+    std::vector<std::string> requests_;
     std::atomic<int> connections_{0};
     enginetest::LoopbackServer server_;
 };

@@ -565,15 +565,28 @@ struct SecretCase {
     std::string setting;
     std::optional<std::string> localFile;
     std::string sent;
+    // The local server keeps its file in a folder of its own, named by the setting, and the
+    // writable folder holds another.
+    bool inServerFolder = false;
 };
 
 class SecretTest : public ClientFixture, public ::testing::WithParamInterface<SecretCase> {};
 
 TEST_P(SecretTest, TheSecretComesFromTheSettingElseTheLocalServersFile) {
     engine::Settings::getInstance().set(settingkeys::MATCH_SECRET, GetParam().setting);
+    auto* files = engine::FileUtils::getInstance();
+    std::string folder = harness_.writablePath();
+    if (GetParam().inServerFolder) {
+        ASSERT_TRUE(files->writeStringToFile("ffffffffffffffffffffffffffffffff\n",
+                                             folder + MultiplayerEngine::kLocalSecretFile));
+        folder += "server";
+        ASSERT_TRUE(files->createDirectory(folder));
+        engine::Settings::getInstance().set(settingkeys::MATCH_SERVER_FOLDER, folder);
+        folder += "/";
+    }
     if (GetParam().localFile) {
-        ASSERT_TRUE(engine::FileUtils::getInstance()->writeStringToFile(
-            *GetParam().localFile, harness_.writablePath() + MultiplayerEngine::kLocalSecretFile));
+        ASSERT_TRUE(files->writeStringToFile(*GetParam().localFile,
+                                             folder + MultiplayerEngine::kLocalSecretFile));
     }
     auto& server = serve([](ScriptedServer::Peer& peer) {
         peer.say(kAuthenticate);
@@ -595,6 +608,9 @@ INSTANTIATE_TEST_SUITE_P(
                                  "aaaabbbbccccddddeeeeffff00001111"},
                       SecretCase{"TheLocalServersFile", "", "0123456789abcdef0123456789abcdef\n",
                                  "0123456789abcdef0123456789abcdef"},
+                      SecretCase{"TheLocalServersFileInItsOwnFolder", "",
+                                 "0123456789abcdef0123456789abcdef\n",
+                                 "0123456789abcdef0123456789abcdef", true},
                       SecretCase{"NeitherSendsTheEmptyText", "", std::nullopt, ""}),
     [](const auto& info) { return info.param.name; });
 

@@ -1,0 +1,213 @@
+#include "app/play/OnlinePlayer.h"
+
+#include <utility>
+
+#include "core/EventNames.h"
+#include "core/GameKeys.h"
+#include "core/MatchKeys.h"
+#include "core/VGame.h"
+#include "core/VLayer.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Event.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/EventListener.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Scene.h"
+#include "match/GameScene.h"
+#include "multiplayer/MPInvitationDialog.h"
+#include "multiplayer/MultiPlayerMatchingScene.h"
+#include "multiplayer/MultiplayerEngine.h"
+#include "progression/GameCompletedScene.h"
+
+namespace {
+
+// The fade every screen change of the game takes.
+constexpr float kFadeSeconds = 0.25f;
+constexpr long kResultsShotFrames = 30;
+
+template <class T>
+T* runningLayer() {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (!scene || scene->getChildren().empty()) return nullptr;
+    return dynamic_cast<T*>(scene->getChildren().front());
+}
+
+void open(engine::Scene* scene) {
+    if (scene) engine::Director::getInstance()->replaceScene(scene, kFadeSeconds);
+}
+
+std::string text(const engine::ValueMap& map, const char* key) {
+    return engine::valueForKey(map, key).asString();
+}
+
+}  // namespace
+
+OnlinePlayer::OnlinePlayer(std::FILE* log, Options options)
+    : log_(log), options_(std::move(options)) {
+    listener_ = engine::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
+        events::QMT_CUSTOM_EVENT,
+        [this](engine::EventCustom* event) { onEvent(event->getUserData()); });
+}
+
+OnlinePlayer::~OnlinePlayer() {
+    if (auto* director = engine::Director::getInstance(); director && listener_) {
+        director->getEventDispatcher()->removeEventListener(listener_);
+    }
+}
+
+MatchAutoPlayer::Action OnlinePlayer::next() {
+    // Whoever follows the log (a person, the other side's test) sees each line as it happens.
+    std::fflush(log_);
+    ++frames_;
+    switch (stage_) {
+        case Stage::kStarting:
+            // The splash screen is no screen of the game's own kind; the first that is has
+            // finished the start-up.
+            if (runningLayer<VLayer>()) start();
+            return {};
+        case Stage::kMatching:
+            onMatching();
+            return {};
+        case Stage::kMatch:
+            return onMatch();
+        case Stage::kResults:
+            onResults();
+            return {};
+    }
+    return {};
+}
+
+void OnlinePlayer::start() {
+    const engine::ValueMap& user = VGame::getInstance()->getUserData();
+    std::fprintf(log_, "online: playing as %s (%s)\n", text(user, keys::USER_NAME).c_str(),
+                 text(user, keys::USER_ID).c_str());
+    stage_ = Stage::kMatching;
+    frames_ = 0;
+    VGame* game = VGame::getInstance();
+    if (game->pendingTutorial(TUTORIAL_MP_1)) {
+        // A new player's first quick match would go to the tutorial's computer player without
+        // asking the server; --online asks for another player.
+        game->setTutorialComplete(TUTORIAL_MP_1);
+        std::fprintf(log_, "online: the first-match tutorial is skipped\n");
+    }
+    if (!options_.challenge) {
+        std::fprintf(log_, "online: looking for a quick match\n");
+        open(MultiPlayerMatchingScene::createSceneForQuickMatch());
+        return;
+    }
+    const LocalPlayer& friendPlayer = *options_.challenge;
+    if (!friendPlayer.cache()) {
+        fail("cannot keep the profile of " + friendPlayer.id);
+        return;
+    }
+    std::fprintf(log_, "online: challenging %s (%s)\n", friendPlayer.name.c_str(),
+                 friendPlayer.id.c_str());
+    open(MultiPlayerMatchingScene::createSceneForChallenge(friendPlayer.id, friendPlayer.name,
+                                                           friendPlayer.xp, false));
+}
+
+void OnlinePlayer::onMatching() {
+    if (runningLayer<GameScene>()) {
+        const MultiplayerEngine* engine = MultiplayerEngine::getInstance();
+        if (engine->isConnected()) {
+            std::fprintf(log_, "online: the match starts\n");
+        } else {
+            std::fprintf(log_, "online: nobody came; the match starts against the computer\n");
+        }
+        stage_ = Stage::kMatch;
+        frames_ = 0;
+        match_.emplace(log_, MatchAutoPlayer::Style{.maxLetters = kMaxLetters,
+                                                    .varied = true,
+                                                    .framesPerTap = options_.framesPerTap});
+        return;
+    }
+    if (!runningLayer<MultiPlayerMatchingScene>()) {
+        if (options_.autoplay) acceptInvitation();
+        return;
+    }
+    if (frames_ == kMatchingShotFrames) shot_ = "matching";
+    if (opponentFoundAt_ >= 0 && frames_ - opponentFoundAt_ == kSlotShotFrames) {
+        shot_ = "slot-strip";
+    }
+    if (options_.autoplay) acceptInvitation();
+}
+
+// What the incoming-challenge dialog's "Accept" does.
+bool OnlinePlayer::acceptInvitation() {
+    if (accepted_) return false;
+    auto* layer = runningLayer<VLayer>();
+    if (!layer) return false;
+    for (engine::Node* child : layer->getOverlay()->getChildren()) {
+        const auto* dialog = dynamic_cast<const MPInvitationDialog*>(child);
+        if (!dialog) continue;
+        accepted_ = true;
+        std::fprintf(log_, "online: accepting the challenge of %s (%s)\n",
+                     dialog->getOpponentName().c_str(), dialog->getOpponentId().c_str());
+        MultiplayerEngine::getInstance()->close(false);
+        open(MultiPlayerMatchingScene::createSceneForAcceptChallenge(
+            dialog->getRoomId(), dialog->getOpponentId(), dialog->getOpponentName(),
+            dialog->getXp()));
+        opponentFoundAt_ = -1;
+        frames_ = 0;
+        return true;
+    }
+    return false;
+}
+
+MatchAutoPlayer::Action OnlinePlayer::onMatch() {
+    if (match_->logResult()) {
+        stage_ = Stage::kResults;
+        frames_ = 0;
+        return {};
+    }
+    GameScene* scene = MatchAutoPlayer::runningMatch();
+    if (!scene) return {};
+    match_->logTurns(scene);
+    if (frames_ == kMatchStartShotFrames) shot_ = "match-start";
+    if (!middleShot_ && scene->getPlayerTurns() >= kMiddleShotTurns &&
+        scene->getOpponentTurns() >= kMiddleShotTurns) {
+        middleShot_ = true;
+        shot_ = "match-middle";
+    }
+    return options_.autoplay ? match_->next(scene) : MatchAutoPlayer::Action{};
+}
+
+void OnlinePlayer::onResults() {
+    if (frames_ == kResultsShotFrames) shot_ = "results";
+    if (options_.autoplay && frames_ >= kLingerFrames) done_ = true;
+}
+
+void OnlinePlayer::onEvent(const std::string& name) {
+    if (name == events::EVENT_MP_OPPONENT_FOUND) {
+        const engine::ValueMap& map = MultiplayerEngine::getInstance()->getMatchParameterMap();
+        const bool creator = engine::valueForKey(map, matchkeys::GAME_CREATOR).asBool();
+        std::fprintf(log_, "online: the opponent is %s (%s); this side %s the rule\n",
+                     text(map, matchkeys::GAME_OPPONENT_NAME).c_str(),
+                     text(map, matchkeys::GAME_OPPONENT_ID).c_str(),
+                     creator ? "draws" : "waits for");
+        opponentFoundAt_ = frames_;
+    } else if (name == events::EVENT_MP_INVITE_ROOM_CREATED) {
+        std::fprintf(log_, "online: the invite room is open; the invitation is on its way\n");
+    } else if (name == events::EVENT_MP_NEW_CHALLENGE) {
+        std::fprintf(log_, "online: a challenge has arrived\n");
+    } else if (stage_ == Stage::kResults) {
+        // Once the match is over, the other side going away is the normal end.
+        return;
+    } else if (name == events::EVENT_MP_OPPONENT_LEFT) {
+        std::fprintf(log_, "online: the opponent left\n");
+        if (stage_ == Stage::kMatching) fail("the opponent left before the match");
+    } else if (name == events::EVENT_MP_ON_CLOSED) {
+        std::fprintf(log_, "online: the connection to the match server closed\n");
+        if (stage_ == Stage::kMatching) fail("no connection to the match server");
+    } else if (name == events::EVENT_MP_ROOM_EXPIRED) {
+        if (stage_ == Stage::kMatching) fail("nobody came to the room");
+    } else if (name == events::EVENT_MP_INVITE_DECLINED) {
+        if (stage_ == Stage::kMatching) fail("the challenge was declined");
+    }
+}
+
+void OnlinePlayer::fail(const std::string& why) {
+    std::fprintf(log_, "online: no match: %s\n", why.c_str());
+    failed_ = true;
+    done_ = true;
+}

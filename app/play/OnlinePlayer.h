@@ -1,0 +1,87 @@
+// OnlinePlayer: the desktop game's way into an online match, for the window and the headless
+// runner. Once the start-up screens have handed over, it opens the matching screen for a quick
+// match (marking the first-match tutorial done, which would send a new player to the tutorial's
+// computer player without asking the server), or for a challenge to another player of this machine
+// (LocalPlayer, whose profile it caches first, as the player-data service would). While it waits
+// for its match, an invitation that reaches it through the desktop host's pushes opens the
+// incoming-challenge dialog, and the scripted player accepts it as a player tapping "Accept" would:
+// the search is given up silently and the matching screen of the challenger's room opens. On the
+// match screen a MatchAutoPlayer types the words; it writes what happens on the way (the opponent,
+// every turn of both sides, an opponent who left, the result) to the log.
+//
+// Without autoplay it only opens the matching screen and logs; the person at the window plays,
+// and the run goes on after the results.
+//
+// Thread rules: main thread only.
+#pragma once
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "app/play/LocalPlayer.h"
+#include "app/play/MatchAutoPlayer.h"
+
+namespace engine {
+class EventListenerCustom;
+}
+
+class OnlinePlayer {
+public:
+    // Frames the results stay up before the run ends, so both sides see the end of the match.
+    static constexpr long kLingerFrames = 60;
+    // When the screenshots of the way are taken: the matching screen once it is built, the slot
+    // strip once it has landed on the rule, the match at its start and after a few turns.
+    static constexpr long kMatchingShotFrames = 60;
+    static constexpr long kSlotShotFrames = 240;
+    static constexpr long kMatchStartShotFrames = 90;
+    static constexpr int kMiddleShotTurns = 2;
+    // Long words reach the match's target in few turns.
+    static constexpr std::size_t kMaxLetters = 10;
+
+    struct Options {
+        // Empty for a quick match.
+        std::optional<LocalPlayer> challenge;
+        bool autoplay = true;
+        // Without a display nobody watches the typing.
+        int framesPerTap = MatchAutoPlayer::kFramesPerTap;
+    };
+
+    OnlinePlayer(std::FILE* log, Options options);
+    ~OnlinePlayer();
+    OnlinePlayer(const OnlinePlayer&) = delete;
+    OnlinePlayer& operator=(const OnlinePlayer&) = delete;
+
+    // What to do in this frame; call once a frame.
+    MatchAutoPlayer::Action next();
+    bool isDone() const { return done_; }
+    bool hasFailed() const { return failed_; }
+    // "matching", "slot-strip", "match-start", "match-middle" or "results" on the frame that
+    // screen is worth a picture, once each; "" on every other frame.
+    std::string shotName() { return std::exchange(shot_, {}); }
+
+private:
+    enum class Stage { kStarting, kMatching, kMatch, kResults };
+
+    void start();
+    void onMatching();
+    MatchAutoPlayer::Action onMatch();
+    void onResults();
+    void onEvent(const std::string& name);
+    bool acceptInvitation();
+    void fail(const std::string& why);
+
+    std::FILE* log_;
+    Options options_;
+    engine::EventListenerCustom* listener_ = nullptr;
+    Stage stage_ = Stage::kStarting;
+    long frames_ = 0;
+    long opponentFoundAt_ = -1;
+    bool accepted_ = false;
+    std::optional<MatchAutoPlayer> match_;
+    bool middleShot_ = false;
+    std::string shot_;
+    bool done_ = false;
+    bool failed_ = false;
+};

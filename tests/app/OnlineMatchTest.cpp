@@ -1,0 +1,218 @@
+// Two desktop games on one machine as two players against the real match server, everything
+// started by the test as separate processes on loopback: the headless runner with --online, each
+// from a player folder of its own, and wordchain-server without a push gateway, so that pushes go
+// to its delivery folder for the desktop hosts to take.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "tests/engine/TempFolder.h"
+#include "tests/server/ChildProcess.h"
+
+namespace {
+
+namespace beast = boost::beast;
+namespace http = beast::http;
+using boost::asio::ip::tcp;
+using servertest::ChildProcess;
+
+// A game starts in a few seconds, a search and the rule pick take some fifteen, a match as long.
+constexpr auto kStartLimit = std::chrono::seconds(10);
+constexpr auto kMatchLimit = std::chrono::seconds(80);
+constexpr auto kPoll = std::chrono::milliseconds(50);
+
+std::uint16_t freePort() {
+    boost::asio::io_context io;
+    tcp::acceptor acceptor(io, {boost::asio::ip::make_address("127.0.0.1"), 0});
+    return acceptor.local_endpoint().port();
+}
+
+bool waitUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(kPoll);
+    }
+    return true;
+}
+
+struct Turn {
+    std::string side;
+    std::string word;
+    bool operator==(const Turn&) const = default;
+};
+
+// "turn  3  player   goat   +6   7 : 13" lines, in order.
+std::vector<Turn> turns(const std::string& output) {
+    std::vector<Turn> found;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("turn ", 0) != 0) continue;
+        std::istringstream words(line);
+        std::string turn, number;
+        Turn t;
+        words >> turn >> number >> t.side >> t.word;
+        found.push_back(t);
+    }
+    return found;
+}
+
+std::vector<Turn> mirrored(std::vector<Turn> turns) {
+    for (Turn& t : turns) t.side = t.side == "player" ? "opponent" : "player";
+    return turns;
+}
+
+std::string lineStarting(const std::string& output, const std::string& prefix) {
+    const auto start = output.find("\n" + prefix);
+    if (start == std::string::npos) return "";
+    return output.substr(start + 1, output.find('\n', start + 1) - start - 1);
+}
+
+class OnlineMatch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string data = folder_ / "server";
+        std::filesystem::create_directories(data);
+        std::ofstream(folder_ / "server.json")
+            << R"({"dataFolder":")" << data << R"(","threads":2,"pairingSweepSeconds":0.1})";
+        server_ = std::make_unique<ChildProcess>(
+            std::vector<std::string>{WG_SERVER_BINARY, "--port", std::to_string(port_), "--config",
+                                     folder_ / "server.json"},
+            folder_ / "server.log");
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                return server_->output().find("\"event\":\"start\"") != std::string::npos ||
+                       !server_->running();
+            },
+            kStartLimit));
+        ASSERT_TRUE(server_->running()) << server_->output();
+        // The games find the server's secret and pushes in its data folder.
+        std::ofstream(folder_ / "settings.json") << R"({"match":{"host":"127.0.0.1:)" << port_
+                                                 << R"(","serverFolder":")" << data << R"("}})";
+    }
+
+    void TearDown() override {
+        games_.clear();
+        server_.reset();
+    }
+
+    ChildProcess& startGame(const std::string& player, const std::vector<std::string>& more = {}) {
+        std::vector<std::string> argv{WG_HEADLESS_EXE, "--online", "--player", folder_ / player};
+        argv.insert(argv.end(), more.begin(), more.end());
+        games_.push_back(std::make_unique<ChildProcess>(
+            argv, folder_ / (player + ".out"),
+            std::vector<std::string>{"WORDCHAIN_SETTINGS=" + (folder_ / "settings.json"),
+                                     "XDG_DATA_HOME=" + (folder_ / "home")}));
+        return *games_.back();
+    }
+
+    static bool says(const ChildProcess& game, const std::string& text) {
+        return game.output().find(text) != std::string::npos;
+    }
+
+    long long metric(const std::string& sample) {
+        try {
+            boost::asio::io_context io;
+            beast::tcp_stream stream(io);
+            stream.expires_after(kStartLimit);
+            stream.connect(tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), port_));
+            http::request<http::empty_body> request(http::verb::get, "/metrics", 11);
+            request.set(http::field::host, "127.0.0.1");
+            http::write(stream, request);
+            beast::flat_buffer buffer;
+            http::response<http::string_body> response;
+            http::read(stream, buffer, response);
+            std::istringstream lines(response.body());
+            for (std::string line; std::getline(lines, line);) {
+                if (line.rfind(sample + " ", 0) == 0) {
+                    return std::stoll(line.substr(sample.size() + 1));
+                }
+            }
+        } catch (const std::exception&) {
+        }
+        return -1;
+    }
+
+    enginetest::TempFolder folder_;
+    const std::uint16_t port_ = freePort();
+    std::unique_ptr<ChildProcess> server_;
+    std::vector<std::unique_ptr<ChildProcess>> games_;
+};
+
+TEST_F(OnlineMatch, TwoGamesMeetInAQuickMatchAndPlayItToTheEnd) {
+    ChildProcess& ann = startGame("ann");
+    ChildProcess& bo = startGame("bo");
+    EXPECT_EQ(ann.wait(kMatchLimit), 0) << ann.output();
+    EXPECT_EQ(bo.wait(kMatchLimit), 0) << bo.output();
+
+    for (ChildProcess* game : {&ann, &bo}) {
+        EXPECT_TRUE(says(*game, "online: the match starts\n")) << game->output();
+        EXPECT_FALSE(says(*game, "against the computer")) << game->output();
+    }
+    // Exactly one side draws the rule, and each sees the other's player.
+    EXPECT_NE(says(ann, "this side draws the rule"), says(bo, "this side draws the rule"));
+    // Every turn seen from both sides: the one's words are the other's opponent's.
+    const std::vector<Turn> annTurns = turns(ann.output());
+    EXPECT_GE(annTurns.size(), 4u) << ann.output();
+    EXPECT_EQ(mirrored(annTurns), turns(bo.output())) << ann.output() << bo.output();
+    // One won what the other lost, by the same scores.
+    const std::string annResult = lineStarting(ann.output(), "result: ");
+    const std::string boResult = lineStarting(bo.output(), "result: ");
+    ASSERT_FALSE(annResult.empty()) << ann.output();
+    ASSERT_FALSE(boResult.empty()) << bo.output();
+    EXPECT_NE(annResult.find("won") != std::string::npos, boResult.find("won") != std::string::npos)
+        << annResult << " / " << boResult;
+    const auto scores = [](const std::string& result) {
+        return result.substr(result.find(", ") + 2);
+    };
+    const std::string annScores = scores(annResult);
+    const auto colon = annScores.find(" : ");
+    EXPECT_EQ(scores(boResult), annScores.substr(colon + 3) + " : " + annScores.substr(0, colon));
+}
+
+TEST_F(OnlineMatch, AChallengeReachesTheOtherGameAsAPushAndWhoLeavesMidMatchLeavesAWin) {
+    // Bo searches for a quick match: the server has met its game and its push token.
+    ChildProcess& bo = startGame("bo");
+    ASSERT_TRUE(waitUntil([&] { return metric("wordchain_waiting_players") == 1; }, kMatchLimit))
+        << bo.output();
+    ChildProcess& ann = startGame("ann", {"--challenge", folder_ / "bo"});
+
+    ASSERT_TRUE(
+        waitUntil([&] { return says(bo, "online: accepting the challenge of"); }, kMatchLimit))
+        << ann.output() << bo.output();
+    EXPECT_TRUE(says(ann, "online: challenging Guest")) << ann.output();
+    EXPECT_TRUE(says(ann, "the invitation is on its way")) << ann.output();
+    EXPECT_TRUE(says(bo, "online: a challenge has arrived")) << bo.output();
+    // The push went through the delivery folder, and Bo's host took it from there.
+    EXPECT_EQ(metric(R"(wordchain_pushes_total{result="delivered"})"), 1);
+    EXPECT_TRUE(std::filesystem::is_empty(folder_ / "server/pushes"));
+
+    // A few turns into the challenge, Bo's game is gone at once.
+    ASSERT_TRUE(waitUntil([&] { return turns(ann.output()).size() >= 3; }, kMatchLimit))
+        << ann.output() << bo.output();
+    EXPECT_TRUE(says(bo, "online: the match starts\n")) << bo.output();
+    bo.signal(SIGKILL);
+
+    EXPECT_EQ(ann.wait(kMatchLimit), 0) << ann.output();
+    const std::string output = ann.output();
+    const auto left = output.find("online: the opponent left\n");
+    ASSERT_NE(left, std::string::npos) << output;
+    const auto result = output.find("result: the player won");
+    ASSERT_NE(result, std::string::npos) << output;
+    EXPECT_LT(left, result) << output;
+}
+
+}  // namespace
