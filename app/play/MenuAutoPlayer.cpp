@@ -7,7 +7,6 @@
 #include <string>
 #include <typeinfo>
 
-#include "core/StandInScreen.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
@@ -100,8 +99,10 @@ Action MenuAutoPlayer::next() {
         action = onHome(home);
     } else if (auto* terms = dynamic_cast<PrivacyScene*>(layer)) {
         action = MatchAutoPlayer::closeDialog(terms);
+        // The scripted player agrees: first to the terms, then to the advertising consent.
         if (action.kind == Action::Kind::NONE) {
-            action = tap(terms->getChildByTag(StandInScreen::kBackTag));
+            engine::Node* accept = terms->getChildByName("terms_accept");
+            action = tap(accept ? accept : terms->getChildByName("accept"));
         }
     }
     if (action.kind != Action::Kind::NONE) wait_ = kFramesPerAction;

@@ -13,7 +13,6 @@
 #include <string>
 
 #include "core/GameKeys.h"
-#include "core/StandInScreen.h"
 #include "core/VMessagePopup.h"
 #include "engine/scene/LayerColor.h"
 #include "frontend/SplashScene.h"
@@ -112,7 +111,9 @@ TEST_F(Launch, TheConsentPromptAtTheStartPutsTheTermsAfterTheSplash) {
     EXPECT_EQ(popupOn(terms), nullptr);
     EXPECT_FALSE(videoAsked());
 
-    harness_->tap(terms->getChildByTag(StandInScreen::kBackTag));
+    harness_->tap(terms->getChildByName("terms_accept"));
+    harness_->frame();
+    harness_->tap(terms->getChildByName("accept"));
     harness_->advance(HomeScene::kFadeSeconds + 0.1f);
     auto* home = running<HomeScene>();
     ASSERT_NE(home, nullptr);
