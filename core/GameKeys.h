@@ -63,6 +63,15 @@ inline constexpr char CM_IMAGE_LINK[] = "cmImageLink";
 // Key-value store: this installation's id at the match server, made once from the device id.
 inline constexpr char CLIENT_ID[] = "client_id";
 
+// Key-value store: the online account. "logged_in_text" names the login ("Facebook:"), empty for
+// none; "new_recent_opponent" marks an opponent new to the recent list; "nwu_index" is how many
+// words at the start of "new_words.json" the player-data service holds. Followed by a player id,
+// "_notified" records that the started-playing push reached that player.
+inline constexpr char LOGGED_IN_TEXT[] = "logged_in_text";
+inline constexpr char NEW_RECENT_OPPONENT[] = "new_recent_opponent";
+inline constexpr char NEW_WORDS_UPLOAD_INDEX[] = "nwu_index";
+inline constexpr char NOTIFIED_SUFFIX[] = "_notified";
+
 // User data map.
 inline constexpr char USER_ID[] = "user_id";
 inline constexpr char USER_NAME[] = "user_name";

@@ -28,9 +28,8 @@ constexpr const char* kFallbackCountry = "US";
 // player id and the host hands the game what follows the prefix.
 constexpr std::string_view kSocialIdPrefix = "fb";
 constexpr const char* kProfileUnreadable = "profileUnreadable";
-// A profile is a login and a friend list; the cloud file holds one record text per player.
+// A profile is a login and a friend list.
 constexpr std::size_t kMaxProfileBytes = engine::JsonReader::kMiB;
-constexpr std::size_t kMaxCloudBytes = 16 * engine::JsonReader::kMiB;
 
 bool readObject(const std::string& text, std::size_t maxBytes, rapidjson::Document& document) {
     return engine::JsonReader::parse(text, maxBytes, document) && document.IsObject();
@@ -116,6 +115,11 @@ std::string readProfile(const std::string& text, Login& login) {
     return "";
 }
 
+std::string withSlash(std::string folder) {
+    if (!folder.empty() && folder.back() != '/') folder.push_back('/');
+    return folder;
+}
+
 std::string trimmed(std::string text) {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
     return text;
@@ -139,9 +143,11 @@ std::string countryFromLocale(const char* locale) {
 }  // namespace
 
 DesktopHost::DesktopHost(std::string folder, std::chrono::milliseconds videoWait)
-    : folder_(std::move(folder)), videoWait_(videoWait) {
-    if (!folder_.empty() && folder_.back() != '/') folder_.push_back('/');
-}
+    : folder_(withSlash(std::move(folder))),
+      videoWait_(videoWait),
+      social_(folder_, [this](const std::string& what, const std::vector<std::string>& args) {
+          onCall(what, args);
+      }) {}
 
 DesktopHost::~DesktopHost() {
     waitForVideos();
@@ -181,9 +187,8 @@ std::string DesktopHost::getUUID() {
     return id.empty() ? kFallbackDeviceId : id;
 }
 
-// A desktop has no push-messaging service.
 std::string DesktopHost::getMessagingToken() {
-    return "";
+    return social_.messagingToken();
 }
 
 std::string DesktopHost::getCountryCode() {
@@ -227,42 +232,27 @@ void DesktopHost::showFullscreenAd(const std::string& placement) {
 
 void DesktopHost::restoreUserData(const std::string& userId) {
     TextCallHost::restoreUserData(userId);
-    std::string text;
-    if (!engine::FileUtils::getInstance()->readFile(path(kCloudFile), text)) return;
-    rapidjson::Document cloud;
-    if (!readObject(text, kMaxCloudBytes, cloud)) return;
-    const auto found = cloud.FindMember(userId.c_str());
-    if (found == cloud.MemberEnd() || !found->value.IsString()) return;
-    JNIHelper::handleRestoreUserData(found->value.GetString());
+    social_.restoreUserData(userId);
 }
 
 void DesktopHost::saveUserDataToCloud(const std::string& userId, const std::string& record) {
     TextCallHost::saveUserDataToCloud(userId, record);
-    auto* files = engine::FileUtils::getInstance();
-    rapidjson::Document cloud;
-    std::string text;
-    if (files->readFile(path(kCloudFile), text)) {
-        if (!readObject(text, kMaxCloudBytes, cloud)) {
-            onCall("cloudFileUnreadable", {path(kCloudFile)});
-            return;
-        }
-    } else {
-        cloud.SetObject();
-    }
-    auto& alloc = cloud.GetAllocator();
-    rapidjson::Value value(record.c_str(), static_cast<rapidjson::SizeType>(record.size()), alloc);
-    const auto found = cloud.FindMember(userId.c_str());
-    if (found != cloud.MemberEnd()) {
-        found->value = value;
-    } else {
-        rapidjson::Value key(userId.c_str(), static_cast<rapidjson::SizeType>(userId.size()),
-                             alloc);
-        cloud.AddMember(key, value, alloc);
-    }
-    rapidjson::StringBuffer out;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(out);
-    cloud.Accept(writer);
-    files->writeStringToFile(out.GetString(), path(kCloudFile));
+    social_.saveUserDataToCloud(userId, record);
+}
+
+void DesktopHost::getPlayerData(const std::string& userId) {
+    TextCallHost::getPlayerData(userId);
+    social_.getPlayerData(userId);
+}
+
+void DesktopHost::searchFriend(const std::string& referenceNumber) {
+    TextCallHost::searchFriend(referenceNumber);
+    social_.searchFriend(referenceNumber);
+}
+
+void DesktopHost::assignReferenceNumber(const std::string& userId, const std::string& number) {
+    TextCallHost::assignReferenceNumber(userId, number);
+    social_.assignReferenceNumber(userId, number);
 }
 
 void DesktopHost::connectFacebook(bool interactive) {
