@@ -97,8 +97,9 @@ TEST_F(DesktopAccountTest, TheServicesNumberIsRecordedByTheHostAndFoundByTheFrie
 
 TEST_F(DesktopAccountTest, ARestoredRecordKeepsItsTokenAndASecondDeviceTokenRefreshesIt) {
     rapidjson::Document cloud(rapidjson::kObjectType);
-    cloud.AddMember(kPlayerId,
-                    R"({"wins":9,"referenceNumber":"555555555","messagingToken":"old-token"})",
+    cloud.AddMember(rapidjson::StringRef(kPlayerId),
+                    rapidjson::StringRef(
+                        R"({"wins":9,"referenceNumber":"555555555","messagingToken":"old-token"})"),
                     cloud.GetAllocator());
     rapidjson::StringBuffer text;
     rapidjson::Writer<rapidjson::StringBuffer> writer(text);
