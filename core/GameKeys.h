@@ -38,9 +38,7 @@ inline constexpr char DICT_OPENED[] = "dict-opened";
 inline constexpr char PENDING_INVITATION_ROOM_ID[] = "pending_invitaton_roomId";
 inline constexpr char PENDING_INVITATION_TIME[] = "pending_invitaton_time";
 inline constexpr char PENDING_INVITATION_OPPONENT_ID[] = "pending_invitaton_opponentId";
-// Key-value store: the lobby's recent tab has a new opponent to show; the challenge started from
-// the lobby was made on its friends tab.
-inline constexpr char NEW_RECENT_OPPONENT[] = "new_recent_opponent";
+// Key-value store: the challenge started from the lobby was made on its friends tab.
 inline constexpr char CHALLENGING_FRIEND[] = "challenging_friend";
 
 // Key-value store: passing values written by the host calls, read back by their reports.
@@ -66,11 +64,18 @@ inline constexpr char CM_BUTTON_TEXT[] = "cmButtonText";
 inline constexpr char CM_BUTTON_LINK[] = "cmButtonLink";
 inline constexpr char CM_IMAGE_LINK[] = "cmImageLink";
 
-// Key-value store: the text naming the account the player logged in with, shown by the settings.
-inline constexpr char LOGGED_IN_TEXT[] = "logged_in_text";
 
 // Key-value store: this installation's id at the match server, made once from the device id.
 inline constexpr char CLIENT_ID[] = "client_id";
+
+// Key-value store: the online account. "logged_in_text" names the login ("Facebook:"), empty for
+// none; "new_recent_opponent" marks an opponent new to the recent list; "nwu_index" is how many
+// words at the start of "new_words.json" the player-data service holds. Followed by a player id,
+// "_notified" records that the started-playing push reached that player.
+inline constexpr char LOGGED_IN_TEXT[] = "logged_in_text";
+inline constexpr char NEW_RECENT_OPPONENT[] = "new_recent_opponent";
+inline constexpr char NEW_WORDS_UPLOAD_INDEX[] = "nwu_index";
+inline constexpr char NOTIFIED_SUFFIX[] = "_notified";
 
 // User data map.
 inline constexpr char USER_ID[] = "user_id";

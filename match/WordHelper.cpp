@@ -515,6 +515,17 @@ bool WordHelper::moveUnreadableNewWordsAside() {
     return true;
 }
 
+void WordHelper::reloadNewWords() {
+    std::vector<std::string> unsaved;
+    if (newWordsThisMatch_ > 0 && static_cast<std::size_t>(newWordsThisMatch_) <= newWords_.size())
+        unsaved.assign(newWords_.end() - newWordsThisMatch_, newWords_.end());
+    newWords_.clear();
+    newWordsFileUnreadable_ = false;
+    loadNewWords();
+    for (const std::string& word : unsaved)
+        if (!contains(newWords_, word)) newWords_.push_back(word);
+}
+
 void WordHelper::saveTypedWords() {
     if (newWords_.empty()) return;
     if (newWordsFileUnreadable_ && !moveUnreadableNewWordsAside()) {

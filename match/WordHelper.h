@@ -95,6 +95,9 @@ public:
     int calculatePoints(const std::string& word, bool isPlayer);
     bool isWordTypedEver(const std::string& word) const;
     void saveTypedWords();
+    // Takes the player's list again from "new_words.json" (after the online services replaced
+    // it), keeping the words of this match that are not saved yet.
+    void reloadNewWords();
     void trackEventNewWordsMilestone(int size) const;
 
 private:

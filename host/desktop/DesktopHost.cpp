@@ -29,9 +29,8 @@ constexpr const char* kFallbackCountry = "US";
 // player id and the host hands the game what follows the prefix.
 constexpr std::string_view kSocialIdPrefix = "fb";
 constexpr const char* kProfileUnreadable = "profileUnreadable";
-// A profile is a login and a friend list; the cloud file holds one record text per player.
+// A profile is a login and a friend list.
 constexpr std::size_t kMaxProfileBytes = engine::JsonReader::kMiB;
-constexpr std::size_t kMaxCloudBytes = 16 * engine::JsonReader::kMiB;
 
 bool readObject(const std::string& text, std::size_t maxBytes, rapidjson::Document& document) {
     return engine::JsonReader::parse(text, maxBytes, document) && document.IsObject();
@@ -129,6 +128,11 @@ std::string readProfile(const std::string& text, Login& login) {
     return "";
 }
 
+std::string withSlash(std::string folder) {
+    if (!folder.empty() && folder.back() != '/') folder.push_back('/');
+    return folder;
+}
+
 std::string trimmed(std::string text) {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
     return text;
@@ -152,9 +156,11 @@ std::string countryFromLocale(const char* locale) {
 }  // namespace
 
 DesktopHost::DesktopHost(std::string folder, std::chrono::milliseconds videoWait)
-    : folder_(std::move(folder)), videoWait_(videoWait) {
-    if (!folder_.empty() && folder_.back() != '/') folder_.push_back('/');
-}
+    : folder_(withSlash(std::move(folder))),
+      videoWait_(videoWait),
+      social_(folder_, [this](const std::string& what, const std::vector<std::string>& args) {
+          onCall(what, args);
+      }) {}
 
 DesktopHost::~DesktopHost() {
     stopListening();
@@ -199,9 +205,10 @@ std::string DesktopHost::getUUID() {
     return id + "-" + hex(fnv1a(error ? folder_ : where.string()));
 }
 
-// Only a host that listens for pushes has a token to be sent them at.
+// A host that listens for pushes answers with the token it listens for; otherwise with the token
+// file's, when a person gave one.
 std::string DesktopHost::getMessagingToken() {
-    return pushes_ ? pushes_->getToken() : "";
+    return pushes_ ? pushes_->getToken() : social_.messagingToken();
 }
 
 std::string DesktopHost::getCountryCode() {
@@ -245,42 +252,27 @@ void DesktopHost::showFullscreenAd(const std::string& placement) {
 
 void DesktopHost::restoreUserData(const std::string& userId) {
     TextCallHost::restoreUserData(userId);
-    std::string text;
-    if (!engine::FileUtils::getInstance()->readFile(path(kCloudFile), text)) return;
-    rapidjson::Document cloud;
-    if (!readObject(text, kMaxCloudBytes, cloud)) return;
-    const auto found = cloud.FindMember(userId.c_str());
-    if (found == cloud.MemberEnd() || !found->value.IsString()) return;
-    JNIHelper::handleRestoreUserData(found->value.GetString());
+    social_.restoreUserData(userId);
 }
 
 void DesktopHost::saveUserDataToCloud(const std::string& userId, const std::string& record) {
     TextCallHost::saveUserDataToCloud(userId, record);
-    auto* files = engine::FileUtils::getInstance();
-    rapidjson::Document cloud;
-    std::string text;
-    if (files->readFile(path(kCloudFile), text)) {
-        if (!readObject(text, kMaxCloudBytes, cloud)) {
-            onCall("cloudFileUnreadable", {path(kCloudFile)});
-            return;
-        }
-    } else {
-        cloud.SetObject();
-    }
-    auto& alloc = cloud.GetAllocator();
-    rapidjson::Value value(record.c_str(), static_cast<rapidjson::SizeType>(record.size()), alloc);
-    const auto found = cloud.FindMember(userId.c_str());
-    if (found != cloud.MemberEnd()) {
-        found->value = value;
-    } else {
-        rapidjson::Value key(userId.c_str(), static_cast<rapidjson::SizeType>(userId.size()),
-                             alloc);
-        cloud.AddMember(key, value, alloc);
-    }
-    rapidjson::StringBuffer out;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(out);
-    cloud.Accept(writer);
-    files->writeStringToFile(out.GetString(), path(kCloudFile));
+    social_.saveUserDataToCloud(userId, record);
+}
+
+void DesktopHost::getPlayerData(const std::string& userId) {
+    TextCallHost::getPlayerData(userId);
+    social_.getPlayerData(userId);
+}
+
+void DesktopHost::searchFriend(const std::string& referenceNumber) {
+    TextCallHost::searchFriend(referenceNumber);
+    social_.searchFriend(referenceNumber);
+}
+
+void DesktopHost::assignReferenceNumber(const std::string& userId, const std::string& number) {
+    TextCallHost::assignReferenceNumber(userId, number);
+    social_.assignReferenceNumber(userId, number);
 }
 
 void DesktopHost::connectFacebook(bool interactive) {
@@ -355,7 +347,8 @@ void DesktopHost::promptConsent() {
 }
 
 std::string DesktopHost::pushToken() {
-    return kPushTokenPrefix + hex(fnv1a(getUUID()));
+    const std::string given = social_.messagingToken();
+    return given.empty() ? kPushTokenPrefix + hex(fnv1a(getUUID())) : given;
 }
 
 void DesktopHost::listenForPushes(const std::string& pushFolder, std::chrono::milliseconds poll) {

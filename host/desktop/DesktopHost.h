@@ -3,7 +3,8 @@
 // (analytics, reminders and pushes among them), a rewarded video "plays" for a short wait on a
 // thread of its own and then reports itself watched through the native entry, a full-screen ad
 // reports itself shown at once, device facts come from the machine (the time from the engine's
-// clock), and the cloud copy of a player's record is kept in "desktop_cloud.json" in its folder.
+// clock), and the social calls (the cloud record, other players' records, the friend search, the
+// reference number and the push token) are answered from files in its folder (DesktopSocial).
 // Downloads go through the engine's Downloader; a finished one is reported through the native
 // entry, a failed one only logged, since the game hears of finished downloads only. The social
 // login answers from the profile "desktop_profile.json" in its folder, which the player may edit:
@@ -44,13 +45,14 @@
 #include "engine/net/Downloader.h"
 #include "host/TextCallHost.h"
 #include "host/desktop/DesktopPushChannel.h"
+#include "host/desktop/DesktopSocial.h"
 
 class DesktopHost : public TextCallHost {
 public:
     static constexpr int kPlatformCode = 3;
     static constexpr std::chrono::milliseconds kDefaultVideoWait{1500};
     static constexpr const char* kLogFile = "desktop_host.jsonl";
-    static constexpr const char* kCloudFile = "desktop_cloud.json";
+    static constexpr const char* kCloudFile = DesktopSocial::kCloudFile;
     static constexpr const char* kProfileFile = "desktop_profile.json";
     static constexpr const char* kDefaultPlayerName = "Desktop Player";
     static constexpr const char* kRemoteConfigFile = "desktop_remote_config.json";
@@ -97,6 +99,9 @@ public:
     void showFullscreenAd(const std::string& placement) override;
     void restoreUserData(const std::string& userId) override;
     void saveUserDataToCloud(const std::string& userId, const std::string& record) override;
+    void getPlayerData(const std::string& userId) override;
+    void searchFriend(const std::string& referenceNumber) override;
+    void assignReferenceNumber(const std::string& userId, const std::string& number) override;
     void connectFacebook(bool interactive) override;
     void downloadFile(const std::string& url, const std::string& target) override;
 
@@ -124,4 +129,5 @@ private:
     std::mutex pushMutex_;
     std::condition_variable pushWake_;
     bool stopping_ = false;
+    DesktopSocial social_;
 };

@@ -157,8 +157,9 @@ TEST_F(Desktop, CloudCopyIsKeptPerPlayerAndRestored) {
     host.restoreUserData("fb1");
     host.restoreUserData("../fb2");
     host.restoreUserData("nobody");
-    EXPECT_EQ(callbacks(),
-              (std::vector<std::string>{"restored {\"wins\":3}", "restored {\"wins\":2}"}));
+    // A player without a record gets "{}", as from a phone's cloud.
+    EXPECT_EQ(callbacks(), (std::vector<std::string>{"restored {\"wins\":3}",
+                                                     "restored {\"wins\":2}", "restored {}"}));
     // Player ids are members of one file, never paths.
     EXPECT_FALSE(std::filesystem::exists(folder_ + "../fb2"));
 }

@@ -28,6 +28,7 @@
 #include "core/VGame.h"
 #include "engine/net/NetworkThread.h"
 #include "engine/storage/Settings.h"
+#include "engine/storage/UserDefault.h"
 #include "host/RecordingHost.h"
 #include "multiplayer/MultiplayerEngine.h"
 #include "tests/engine/LoopbackServer.h"
@@ -183,6 +184,11 @@ protected:
         user[keys::USER_WINS] = 3;
         user[keys::USER_LOSSES] = 1;
         engine::Settings::getInstance().set(settingkeys::MATCH_SECRET, kSecret);
+        // The scripted server speaks WebSocket only: the opponents count as told already, so no
+        // started-playing push reaches it (the social tests take that push at "/push").
+        for (const char* opponent : {"fb2", "fb2002", "fb3003"})
+            engine::UserDefault::getInstance()->setBoolForKey(
+                std::string(opponent) + keys::NOTIFIED_SUFFIX, true);
         harness_.recordEvents(events::QMT_CUSTOM_EVENT);
     }
 
