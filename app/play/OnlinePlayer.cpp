@@ -13,6 +13,7 @@
 #include "engine/scene/EventListener.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/NineSliceSprite.h"
 #include "match/GameScene.h"
 #include "multiplayer/MPInvitationDialog.h"
 #include "multiplayer/MultiPlayerMatchingScene.h"
@@ -132,21 +133,22 @@ void OnlinePlayer::onMatching() {
     if (options_.autoplay) acceptInvitation();
 }
 
-// What the incoming-challenge dialog's "Accept" does.
+// The scripted player answers the incoming-challenge dialog with its "Accept", which gives up the
+// search silently and opens the matching screen of the challenger's room.
 bool OnlinePlayer::acceptInvitation() {
     if (accepted_) return false;
     auto* layer = runningLayer<VLayer>();
     if (!layer) return false;
     for (engine::Node* child : layer->getOverlay()->getChildren()) {
-        const auto* dialog = dynamic_cast<const MPInvitationDialog*>(child);
-        if (!dialog) continue;
+        auto* dialog = dynamic_cast<MPInvitationDialog*>(child);
+        if (!dialog || !dialog->isShown()) continue;
+        engine::Node* accept =
+            dialog->getBackground()->getChildByTag(MPInvitationDialog::kAcceptTag);
+        if (!accept) continue;
         accepted_ = true;
         std::fprintf(log_, "online: accepting the challenge of %s (%s)\n",
                      dialog->getOpponentName().c_str(), dialog->getOpponentId().c_str());
-        MultiplayerEngine::getInstance()->close(false);
-        open(MultiPlayerMatchingScene::createSceneForAcceptChallenge(
-            dialog->getRoomId(), dialog->getOpponentId(), dialog->getOpponentName(),
-            dialog->getXp()));
+        dialog->onClick(accept);
         opponentFoundAt_ = -1;
         frames_ = 0;
         return true;

@@ -4,8 +4,8 @@
 // computer player without asking the server), or for a challenge to another player of this machine
 // (LocalPlayer, whose profile it caches first, as the player-data service would). While it waits
 // for its match, an invitation that reaches it through the desktop host's pushes opens the
-// incoming-challenge dialog, and the scripted player accepts it as a player tapping "Accept" would:
-// the search is given up silently and the matching screen of the challenger's room opens. On the
+// incoming-challenge dialog, and the scripted player answers it with its "Accept": the search is
+// given up silently and the matching screen of the challenger's room opens. On the
 // match screen a MatchAutoPlayer types the words; it writes what happens on the way (the opponent,
 // every turn of both sides, an opponent who left, the result) to the log.
 //
