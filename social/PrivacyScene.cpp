@@ -92,11 +92,15 @@ void PrivacyScene::buildPage(const std::string& title, const std::string& path, 
                              const std::string& text, const std::string& declineName,
                              const std::string& acceptName) {
     const float height = visibleHeight_;
-    addChild(engine::LayerColor::create(engine::Color4B(255, 255, 255, 255), kWidth, height));
-    addText(this, title, kTitleSize, kTitleColour,
+    // The page lies under the overlay, so the dialogs and messages of the screen stay above it.
+    page_ = engine::Node::create();
+    addChild(page_);
+    page_->addChild(
+        engine::LayerColor::create(engine::Color4B(255, 255, 255, 255), kWidth, height));
+    addText(page_, title, kTitleSize, kTitleColour,
             engine::Vec2(kWidth / 2, kTitleHeightShare * height));
     if (adConsentShown_) {
-        addText(this, kAdSubtitle, kTextSize, kTextColour,
+        addText(page_, kAdSubtitle, kTextSize, kTextColour,
                 engine::Vec2(kWidth / 2, kTitleHeightShare * height - kSubtitleDrop));
     }
     webView_ = engine::WebView::create();
@@ -114,10 +118,10 @@ void PrivacyScene::buildPage(const std::string& title, const std::string& path, 
         }
         return true;
     });
-    addChild(webView_);
+    page_->addChild(webView_);
     const std::string site = engine::Settings::getInstance().getString(settingkeys::DATA_SITE, "");
     if (!site.empty()) webView_->loadURL(site + path);
-    addText(this, text, kTextSize, kTextColour,
+    addText(page_, text, kTextSize, kTextColour,
             engine::Vec2(kWidth / 2, kBottomShare * height + kTextRise));
     const float buttonY = kButtonHeightShare * height;
     for (const auto& [picture, x, name] : {std::tuple(kDeclinePicture, kDeclineX, declineName),
@@ -125,9 +129,13 @@ void PrivacyScene::buildPage(const std::string& title, const std::string& path, 
         engine::Sprite* button = engine::Sprite::createWithSpriteFrameName(picture);
         button->setPosition(x, buttonY);
         button->setName(name);
-        addChild(button);
+        page_->addChild(button);
         buttons_.pushBack(button);
     }
+}
+
+engine::Node* PrivacyScene::getButton(const std::string& name) const {
+    return page_ ? page_->getChildByName(name) : nullptr;
 }
 
 void PrivacyScene::showTermsAndConditions() {
@@ -136,9 +144,9 @@ void PrivacyScene::showTermsAndConditions() {
 }
 
 void PrivacyScene::showAdConsent() {
-    // The page is removed at the end of the frame's touch, not inside it.
     buttons_.clear();
-    removeAllChildren();
+    if (page_) page_->removeFromParent();
+    page_ = nullptr;
     webView_ = nullptr;
     adConsentShown_ = true;
     buildPage(kAdTitle, kAdConsentPath, kAdWebCut, kAdText, kDecline, kAccept);

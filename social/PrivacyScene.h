@@ -16,6 +16,7 @@
 #include "core/VLayer.h"
 
 namespace engine {
+class Node;
 class Scene;
 class WebView;
 }  // namespace engine
@@ -38,6 +39,8 @@ public:
     void onClick(engine::Ref* node) override { handleClick(node); }
 
     engine::WebView* getWebView() const { return webView_; }
+    // The page button of that name ("terms_accept", "accept", ...), or nullptr.
+    engine::Node* getButton(const std::string& name) const;
     bool isShowingAdConsent() const { return adConsentShown_; }
 
 private:
@@ -49,6 +52,7 @@ private:
     void answer(bool accepted);
     void report(const std::string& name);
 
+    engine::Node* page_ = nullptr;
     engine::WebView* webView_ = nullptr;
     bool adConsentShown_ = false;
 };

@@ -101,8 +101,8 @@ Action MenuAutoPlayer::next() {
         action = MatchAutoPlayer::closeDialog(terms);
         // The scripted player agrees: first to the terms, then to the advertising consent.
         if (action.kind == Action::Kind::NONE) {
-            engine::Node* accept = terms->getChildByName("terms_accept");
-            action = tap(accept ? accept : terms->getChildByName("accept"));
+            engine::Node* accept = terms->getButton("terms_accept");
+            action = tap(accept ? accept : terms->getButton("accept"));
         }
     }
     if (action.kind != Action::Kind::NONE) wait_ = kFramesPerAction;

@@ -111,9 +111,9 @@ TEST_F(Launch, TheConsentPromptAtTheStartPutsTheTermsAfterTheSplash) {
     EXPECT_EQ(popupOn(terms), nullptr);
     EXPECT_FALSE(videoAsked());
 
-    harness_->tap(terms->getChildByName("terms_accept"));
+    harness_->tap(terms->getButton("terms_accept"));
     harness_->frame();
-    harness_->tap(terms->getChildByName("accept"));
+    harness_->tap(terms->getButton("accept"));
     harness_->advance(HomeScene::kFadeSeconds + 0.1f);
     auto* home = running<HomeScene>();
     ASSERT_NE(home, nullptr);

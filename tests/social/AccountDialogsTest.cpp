@@ -179,6 +179,8 @@ class Rename : public AccountDialogs, public ::testing::WithParamInterface<Renam
 TEST_P(Rename, ANameIsLowerCasedAndCheckedForbiddenWordsFirst) {
     const RenameCase& c = GetParam();
     ChangeUserNameDialog* dialog = shown(ChangeUserNameDialog::createDialog(overlay()));
+    // Kept past its hiding, to read what it showed.
+    dialog->retain();
     EXPECT_EQ(dialog->getTextField()->getPlaceHolder(), "Mia");
     dialog->getTextField()->setString(c.typed);
     tapTag(dialog, ChangeUserNameDialog::kSubmitTag);
@@ -190,6 +192,7 @@ TEST_P(Rename, ANameIsLowerCasedAndCheckedForbiddenWordsFirst) {
     EXPECT_EQ(
         callsTo("trackEvent") > 0 && host_.callsTo("trackEvent").back().args[0] == "Name Changed",
         c.announced);
+    dialog->release();
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -230,7 +230,7 @@ TEST_F(FriendDialogs, StoryProgressIsAWholePercentOfTheStages) {
 class Consent : public FriendDialogs, public ::testing::WithParamInterface<bool> {
 protected:
     void tapNamed(const std::string& name) {
-        engine::Node* button = running<PrivacyScene>()->getChildByName(name);
+        engine::Node* button = running<PrivacyScene>()->getButton(name);
         ASSERT_NE(button, nullptr) << name;
         harness_->tap(button);
         harness_->frame();
