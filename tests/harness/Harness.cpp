@@ -19,6 +19,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/UserDefault.h"
+#include "engine/ui/TextureCache.h"
 
 namespace engine::testing {
 
@@ -39,6 +40,8 @@ void collect(Node* node, const std::function<bool(const Node*)>& pred, std::vect
 }
 
 void resetEngine() {
+    // First, so the loader's thread has stopped before the files it reads through go.
+    TextureCache::destroyInstance();
     Director::destroyInstance();
     UserDefault::destroyInstance();
     FileUtils::destroyInstance();
