@@ -261,6 +261,10 @@ TEST_P(Consent, TheAnswerGoesToTheHostIsStoredAndLeadsHome) {
     EXPECT_TRUE(screen->isShowingAdConsent());
     EXPECT_EQ(screen->getWebView()->getURL(), "https://data.test/ad_consent");
     EXPECT_TRUE(store()->getBoolForKey(keys::SHOW_TERMS, false));
+    harness_->pressBack();
+    harness_->frame();
+    EXPECT_EQ(running<PrivacyScene>(), screen) << "the back key does nothing on either page";
+    EXPECT_TRUE(screen->isShowingAdConsent());
 
     const int flushes = store()->getFlushCount();
     tapNamed(accepted ? "accept" : "decline");
