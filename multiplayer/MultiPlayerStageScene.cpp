@@ -12,11 +12,9 @@
 #include "core/VGame.h"
 #include "core/VLabel.h"
 #include "engine/actions/ActionInterval.h"
-#include "engine/base/JsonReader.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
-#include "engine/storage/FileUtils.h"
 #include "engine/storage/UserDefault.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Sprite.h"
@@ -27,8 +25,10 @@
 #include "progression/CurrentLivesDialog.h"
 #include "progression/LivesHearts.h"
 #include "progression/OutOfLivesDialog.h"
+#include "rapidjson/document.h"
 #include "social/AddFriendDialog.h"
 #include "social/ChangeUserNameDialog.h"
+#include "social/SocialHelper.h"
 
 namespace {
 
@@ -137,7 +137,6 @@ constexpr float kPopOvershoot = 1.1f;
 constexpr int kRowsPopped = 2;
 
 constexpr const char* kRebuildKey = "MultiPlayerStageScene.rebuild";
-constexpr std::size_t kMaxProfileBytes = 64 * engine::JsonReader::kKiB;
 constexpr int kNoIcon = 1;
 constexpr int kGuest = 0;
 
@@ -147,13 +146,6 @@ struct HeaderLayout {
 };
 constexpr HeaderLayout kHeaderByType[] = {
     {0, 1.0f}, {808, 1.0f}, {756, 0.9f}, {700, 0.9f}, {634, 0.8f}};
-
-engine::ValueVector readList(const std::string& name) {
-    auto* files = engine::FileUtils::getInstance();
-    const std::string path = files->getWritablePath() + name;
-    if (!files->isFileExist(path)) return {};
-    return files->getValueVectorFromFile(path);
-}
 
 std::string textOf(const engine::ValueMap& map, const char* key) {
     const engine::Value& value = engine::valueForKey(map, key);
@@ -244,25 +236,18 @@ std::vector<MultiPlayerStageScene::Entry> MultiPlayerStageScene::readEntries(boo
         }
     };
     if (friends) {
-        add(readList(kFriendsFile));
-        add(readList(kFriendsAddedFile));
+        add(SocialHelper::readPlayerList(kFriendsFile));
+        add(SocialHelper::readPlayerList(kFriendsAddedFile));
     } else {
-        add(readList(kRecentsFile));
+        add(SocialHelper::readPlayerList(kRecentsFile));
     }
     return entries;
 }
 
 MultiPlayerStageScene::Profile MultiPlayerStageScene::readProfile(const std::string& playerId) {
     Profile profile;
-    if (!FileNameCheck::isPlainFileName(playerId)) return profile;
-    auto* files = engine::FileUtils::getInstance();
-    const std::string path = files->getWritablePath() + playerId + ".json";
-    if (!files->isFileExist(path)) return profile;
     rapidjson::Document document;
-    if (!engine::JsonReader::parse(files->getStringFromFile(path), kMaxProfileBytes, document) ||
-        !document.IsObject()) {
-        return profile;
-    }
+    if (!SocialHelper::readCachedProfile(playerId, document)) return profile;
     profile.wins = intOf(document, "wins", 0);
     profile.losses = intOf(document, "losses", 0);
     profile.xp = intOf(document, "xp", 0);

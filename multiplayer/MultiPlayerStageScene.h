@@ -21,6 +21,7 @@
 
 #include "core/VLayer.h"
 #include "progression/ListRowTaps.h"
+#include "social/SocialHelper.h"
 
 namespace engine {
 class Node;
@@ -48,9 +49,9 @@ public:
     static constexpr int kRowNameTag = 47;
     static constexpr int kAcceptTag = 99;
 
-    static constexpr const char* kFriendsFile = "v2_friends.plist";
-    static constexpr const char* kFriendsAddedFile = "v2_friends_added.plist";
-    static constexpr const char* kRecentsFile = "v2_recents.plist";
+    static constexpr const char* kFriendsFile = SocialHelper::kFriendsFile;
+    static constexpr const char* kFriendsAddedFile = SocialHelper::kFriendsAddedFile;
+    static constexpr const char* kRecentsFile = SocialHelper::kRecentsFile;
     static constexpr const char* kChallengePicture = "challenge.png";
     static constexpr const char* kAcceptPicture = "accept_challenge.png";
     static constexpr const char* kExclamationName = "exclamation.png";

@@ -1,7 +1,6 @@
 #include "social/DataSettingsDialog.h"
 
 #include "bridge/PlatformBridge.h"
-#include "core/JsonText.h"
 #include "core/VGame.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
@@ -24,10 +23,6 @@ const engine::Vec2 kChangeConsentPosition(410, 255.2f);
 constexpr const char* kClickSound = "sounds/GSpar_Click.mp3";
 constexpr const char* kBackKey = "DataSettingsDialog.back";
 
-void report(const std::string& name) {
-    PCTrackEventDDNA(name, "{\"userCountry\": " + JsonText::quoted(PCGetCountryCode()) + "}");
-}
-
 }  // namespace
 
 DataSettingsDialog* DataSettingsDialog::createDialog(engine::LayerColor* overlay) {
@@ -45,7 +40,7 @@ bool DataSettingsDialog::build(engine::LayerColor* overlay) {
     background_->addChild(title);
     addButton("my_data.png", kMyDataPosition, kMyDataTag);
     addButton("change_consent.png", kChangeConsentPosition, kChangeConsentTag);
-    report("dataSettingsWindowOpened");
+    PrivacyScene::report("dataSettingsWindowOpened");
     return true;
 }
 
@@ -53,12 +48,12 @@ void DataSettingsDialog::onClick(engine::Node* node) {
     switch (node->getTag()) {
         case kMyDataTag:
             game_->playSound(kClickSound);
-            report("myDataClicked");
+            PrivacyScene::report("myDataClicked");
             PCRequestData();
             break;
         case kChangeConsentTag:
             game_->playSound(kClickSound);
-            report("changeConsentClicked");
+            PrivacyScene::report("changeConsentClicked");
             engine::Director::getInstance()->replaceScene(PrivacyScene::createScene(true));
             break;
         case kCloseTag: {

@@ -37,6 +37,8 @@ public:
     // The four page buttons, told apart by their names.
     void handleClick(engine::Ref* sender);
     void onClick(engine::Ref* node) override { handleClick(node); }
+    // The analytics report of the consent screens and the data settings, with the player's country.
+    static void report(const std::string& name);
 
     engine::WebView* getWebView() const { return webView_; }
     // The page button of that name ("terms_accept", "accept", ...), or nullptr.
@@ -50,7 +52,6 @@ private:
                    const std::string& text, const std::string& declineName,
                    const std::string& acceptName);
     void answer(bool accepted);
-    void report(const std::string& name);
 
     engine::Node* page_ = nullptr;
     engine::WebView* webView_ = nullptr;

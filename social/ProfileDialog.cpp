@@ -1,16 +1,15 @@
 #include "social/ProfileDialog.h"
 
 #include "core/Avatar.h"
-#include "core/FileNameCheck.h"
 #include "core/VGame.h"
 #include "core/VLabel.h"
-#include "engine/base/JsonReader.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
-#include "engine/storage/FileUtils.h"
 #include "engine/ui/NineSliceSprite.h"
 #include "engine/ui/Sprite.h"
 #include "multiplayer/MultiPlayerMatchingScene.h"
+#include "rapidjson/document.h"
+#include "social/SocialHelper.h"
 
 namespace {
 
@@ -29,8 +28,6 @@ const engine::Color3B kBlack(0, 0, 0);
 const engine::Color3B kCaptionGrey(140, 140, 140);
 constexpr float kColumns[] = {0.23f, 0.5f, 0.77f};
 constexpr const char* kCaptions[] = {"Games Won", "Games Lost", "Story Mode"};
-constexpr const char* kFriendsFile = "v2_friends.plist";
-constexpr std::size_t kMaxProfileBytes = 64 * engine::JsonReader::kKiB;
 constexpr float kFadeSeconds = 0.25f;
 
 int intOf(const rapidjson::Value& object, const char* key, int fallback) {
@@ -68,23 +65,16 @@ bool ProfileDialog::build(engine::LayerColor* overlay) {
     scale_ *= kScaleFactor;
     background_->setPreferredSize(engine::Size(kW, kH));
 
-    auto* files = engine::FileUtils::getInstance();
-    const std::string folder = files->getWritablePath();
-    if (files->isFileExist(folder + kFriendsFile)) {
-        for (const engine::Value& entry : files->getValueVectorFromFile(folder + kFriendsFile)) {
-            if (entry.getType() != engine::Value::Type::MAP) continue;
-            const engine::ValueMap& map = entry.asValueMap();
-            if (engine::valueForKey(map, "uID").asString() != friendId_) continue;
-            name_ = VGame::getFormattedName(engine::valueForKey(map, "name").asString());
-            break;
-        }
+    for (const engine::Value& entry : SocialHelper::readPlayerList(SocialHelper::kFriendsFile)) {
+        if (entry.getType() != engine::Value::Type::MAP) continue;
+        const engine::ValueMap& map = entry.asValueMap();
+        if (engine::valueForKey(map, "uID").asString() != friendId_) continue;
+        name_ = VGame::getFormattedName(engine::valueForKey(map, "name").asString());
+        break;
     }
     int wins = 0, losses = 0, storyIndex = 0, icon = 1;
     rapidjson::Document profile;
-    const std::string path = folder + friendId_ + ".json";
-    if (FileNameCheck::isPlainFileName(friendId_) && files->isFileExist(path) &&
-        engine::JsonReader::parse(files->getStringFromFile(path), kMaxProfileBytes, profile) &&
-        profile.IsObject()) {
+    if (SocialHelper::readCachedProfile(friendId_, profile)) {
         wins = intOf(profile, "wins", 0);
         losses = intOf(profile, "losses", 0);
         xp_ = intOf(profile, "xp", 0);

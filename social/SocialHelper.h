@@ -89,6 +89,9 @@ public:
     void addToFriendsList(const std::string& uID, const std::string& name);
     // The entries of a list file in the writable folder; empty when it is missing or unreadable.
     static engine::ValueVector readPlayerList(const std::string& file);
+    // Another player's cached profile, the record last saved for that id; false when the id is no
+    // plain file name or the file is missing or holds no JSON object.
+    static bool readCachedProfile(const std::string& uID, rapidjson::Document& profile);
     void downloadAndSaveImage(const std::string& url, const std::string& uID);
     void sendStartedPlayingPush(const std::string& token);
 

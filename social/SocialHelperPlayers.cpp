@@ -30,6 +30,7 @@ constexpr const char* kUnassignedNumber = "000000000";
 constexpr const char* kDbFail = "dbFail";
 constexpr const char* kDbFailEvent = "gsparids_error_dbFail";
 constexpr const char* kProfileSuffix = ".json";
+constexpr std::size_t kMaxProfileBytes = 64 * engine::JsonReader::kKiB;
 constexpr const char* kPictureSuffix = ".jpg";
 constexpr const char* kMatchHostScheme = "http://";
 constexpr const char* kJsonContentType = "Content-Type: application/json; charset=utf-8";
@@ -184,6 +185,14 @@ void SocialHelper::handleReferenceNumberAssigned(const char* number) {
 
 engine::ValueVector SocialHelper::readPlayerList(const std::string& file) {
     return loadList(file).entries;
+}
+
+bool SocialHelper::readCachedProfile(const std::string& uID, rapidjson::Document& profile) {
+    if (!FileNameCheck::isPlainFileName(uID)) return false;
+    auto* files = engine::FileUtils::getInstance();
+    std::string text;
+    return files->readFile(files->writableFilePath(uID + kProfileSuffix), text) &&
+           engine::JsonReader::parse(text, kMaxProfileBytes, profile) && profile.IsObject();
 }
 
 bool SocialHelper::writePlayerList(const std::string& file, const engine::ValueVector& list) {

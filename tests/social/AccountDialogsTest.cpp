@@ -20,47 +20,21 @@
 #include "social/ChangeUserNameDialog.h"
 #include "social/LoginDialog.h"
 #include "social/LogoutDialog.h"
-#include "tests/frontend/FrontendFixture.h"
+#include "tests/social/DialogFixture.h"
 
 namespace {
 
 using fronttest::className;
-using fronttest::FrontendFixture;
 
-constexpr float kSettles = 1.0f;
-constexpr float kMargin = 0.05f;
+using socialtest::kMargin;
+using socialtest::kSettles;
 
-class AccountDialogs : public FrontendFixture {
+class AccountDialogs : public socialtest::DialogFixture {
 protected:
-    void SetUp() override {
-        FrontendFixture::SetUp();
+    void preparePlayer() override {
         harness_->recordEvents(events::QMT_CUSTOM_EVENT);
-        auto device = std::make_unique<engine::RecordingDeviceServices>();
-        device_ = device.get();
-        engine::Device::setServices(std::move(device));
-        game_ = startGame();
-        game_->setCurrentLevelIndex(2);
         game_->getUserData()[keys::USER_ID] = "gdevice-1";
         game_->getUserData()[keys::USER_NAME] = "Mia Rose";
-        run(HomeScene::createScene());
-        harness_->advance(kSettles);
-    }
-    void TearDown() override {
-        engine::Settings::getInstance().clear();
-        FrontendFixture::TearDown();
-    }
-    engine::LayerColor* overlay() const { return running<VLayer>()->getOverlay(); }
-    template <class T>
-    T* shown(T* dialog) {
-        EXPECT_NE(dialog, nullptr);
-        dialog->show();
-        harness_->advance(kSettles);
-        return dialog;
-    }
-    void tapTag(VDialog* dialog, int tag) {
-        engine::Node* button = dialog->getBackground()->getChildByTag(tag);
-        ASSERT_NE(button, nullptr) << tag;
-        harness_->tap(button);
     }
     bool onOverlay(const VDialog* dialog) const {
         for (engine::Node* child : overlay()->getChildren()) {
@@ -78,9 +52,6 @@ protected:
     std::string userName() const {
         return engine::valueForKey(game_->getUserData(), keys::USER_NAME).asString();
     }
-
-    VGame* game_ = nullptr;
-    engine::RecordingDeviceServices* device_ = nullptr;
 };
 
 // After a login the dialog waits for the player's records and hides 1.5 s after the last one,

@@ -26,48 +26,22 @@
 #include "social/PrivacyScene.h"
 #include "social/ProfileDialog.h"
 #include "social/SocialHelper.h"
-#include "tests/frontend/FrontendFixture.h"
+#include "tests/social/DialogFixture.h"
 
 namespace {
 
 using fronttest::className;
-using fronttest::FrontendFixture;
 
-constexpr float kSettles = 1.0f;
-constexpr float kMargin = 0.05f;
+using socialtest::kMargin;
+using socialtest::kSettles;
 
-class FriendDialogs : public FrontendFixture {
+class FriendDialogs : public socialtest::DialogFixture {
 protected:
-    void SetUp() override {
-        FrontendFixture::SetUp();
-        auto device = std::make_unique<engine::RecordingDeviceServices>();
-        device_ = device.get();
-        engine::Device::setServices(std::move(device));
-        game_ = startGame();
-        game_->setCurrentLevelIndex(2);
+    void preparePlayer() override {
         game_->getUserData()[keys::USER_ID] = "fb42";
         game_->getUserData()[keys::USER_REFERENCE_NUMBER] = "111222333";
         AddFriendDialog::s_UserID.clear();
         AddFriendDialog::s_UserData.clear();
-        run(HomeScene::createScene());
-        harness_->advance(kSettles);
-    }
-    void TearDown() override {
-        engine::Settings::getInstance().clear();
-        FrontendFixture::TearDown();
-    }
-    engine::LayerColor* overlay() const { return running<VLayer>()->getOverlay(); }
-    template <class T>
-    T* shown(T* dialog) {
-        EXPECT_NE(dialog, nullptr);
-        dialog->show();
-        harness_->advance(kSettles);
-        return dialog;
-    }
-    void tapTag(VDialog* dialog, int tag) {
-        engine::Node* button = dialog->getBackground()->getChildByTag(tag);
-        ASSERT_NE(button, nullptr) << tag;
-        harness_->tap(button);
     }
     // Types the number into the boxes as a player would, tapping the first one.
     void type(AddFriendDialog* dialog, const std::string& digits) {
@@ -93,9 +67,6 @@ protected:
         ASSERT_TRUE(engine::FileUtils::getInstance()->writeStringToFile(
             text, engine::FileUtils::getInstance()->getWritablePath() + name));
     }
-
-    VGame* game_ = nullptr;
-    engine::RecordingDeviceServices* device_ = nullptr;
 };
 
 TEST_F(FriendDialogs, NineDigitsHandOnBoxToBoxAndSearchASecondLater) {
