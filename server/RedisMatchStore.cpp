@@ -208,12 +208,21 @@ RedisLink::Reply RedisMatchStore::run(const RedisLink::Script& script,
 }
 
 void RedisMatchStore::rebindAll() {
-    for (auto& [clientId, connectionId] : clients_) {
-        RedisLink::Reply bound =
-            run(redisscripts::BIND, {node_, connectionId, clientId, "", "1", text(keyTtlMs_), "1"});
-        if (bound && bound->type == REDIS_REPLY_INTEGER && bound->integer == 0)
-            connections_[connectionId].channel->replaced();
+    if (clients_.empty()) return;
+    // Each connection still open binds again, in one round trip for all of them.
+    commands_.command({"SCRIPT", "LOAD", redisscripts::BIND.body});
+    std::vector<RedisLink::Command> commands;
+    std::vector<std::string> connectionIds;
+    for (const auto& [clientId, connectionId] : clients_) {
+        commands.push_back({"EVALSHA", redisscripts::BIND.sha1, "0", node_, connectionId, clientId,
+                            "", "1", text(keyTtlMs_), "1"});
+        connectionIds.push_back(connectionId);
     }
+    std::vector<RedisLink::Reply> replies;
+    if (!commands_.pipeline(commands, replies)) return;
+    for (std::size_t i = 0; i < replies.size(); ++i)
+        if (replies[i] && replies[i]->type == REDIS_REPLY_INTEGER && replies[i]->integer == 0)
+            connections_[connectionIds[i]].channel->replaced();
 }
 
 void RedisMatchStore::linkDown(const std::string& reason) {
@@ -336,6 +345,8 @@ void RedisMatchStore::refresh() {
                 continue;
             leftRooms.push_back(connection.roomId);
             leftRooms.push_back(location(node_, id));
+            // A node only slow to refresh its key is still listening: it ends its side too.
+            tell(connection.partner, connection.roomId, replies::OPPONENT_LEFT);
             endLocally(connection, id, replies::OPPONENT_LEFT);
         }
     }
@@ -567,7 +578,7 @@ void RedisMatchStore::quickMatch(Player player, const std::string& nameSpace, in
                       text(static_cast<long long>(xp)), text(settings_.xpWindow),
                       text(settings_.xpWidenPerSecond),
                       text(milliseconds(settings_.quickMatchExpirySeconds)), RandomHex::make(),
-                      text(keyTtlMs_)});
+                      text(keyTtlMs_), replies::ROOM_EXPIRED});
     if (!paired || paired->type != REDIS_REPLY_INTEGER) {
         player.channel->deliver(replies::ROOM_EXPIRED);
         if (connection) connection->phase = Phase::ENDED;

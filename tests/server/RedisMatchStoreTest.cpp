@@ -1,6 +1,7 @@
 // The shared store against a real redis-server: two stores in this process act as two nodes, and
 // the players are channels that record what the store tells them.
 
+#include "server/RedisLink.h"
 #include "server/RedisMatchStore.h"
 #include "server/Replies.h"
 #include "server/ServerLog.h"
@@ -585,6 +586,32 @@ TEST_F(RedisMatchStoreTest, ANodeThatStopsWithoutLeavingIsNoticedWithinThePongWa
     EXPECT_TRUE(late->waitFor(Event::DELIVER, replies::ROOM_CREATED))
         << "not paired with a player of the dead node";
     EXPECT_FALSE(late->has(Event::CONNECTED));
+}
+
+TEST_F(RedisMatchStoreTest, ANodeTakenForDeadWhileStillThereEndsItsSideToo) {
+    ServerSettings slow = settings;
+    slow.redisLivenessSeconds = 60;  // it will not refresh its key again within the test
+    one = &startNode(slow);
+    two = &startNode();
+    auto ann = connect(*one, "ann");
+    auto bo = connect(*two, "bo");
+    auto waiter = connect(*one, "waiter");
+    ASSERT_TRUE(pair(*one, "ann", ann, *two, "bo", bo));
+    one->quickMatch(player("waiter", waiter), "fr", 0);
+    ASSERT_TRUE(waiter->waitFor(Event::DELIVER, replies::ROOM_CREATED));
+
+    // Its key lapses as if it had been too slow to refresh it.
+    RedisLink link;
+    std::string error;
+    ASSERT_TRUE(link.open("127.0.0.1", redis.port(), "", 1, error)) << error;
+    ASSERT_TRUE(link.command({"DEL", "wc:alive:" + one->node()}));
+    EXPECT_TRUE(bo->waitFor(Event::ENDED, replies::OPPONENT_LEFT, PONG_WAIT));
+    EXPECT_TRUE(ann->waitFor(Event::ENDED, replies::OPPONENT_LEFT)) << "not left in a dead room";
+
+    auto late = connect(*two, "late");
+    two->quickMatch(player("late", late), "fr", 0);
+    EXPECT_TRUE(late->waitFor(Event::DELIVER, replies::ROOM_CREATED));
+    EXPECT_TRUE(waiter->waitFor(Event::ENDED, replies::ROOM_EXPIRED)) << "not left waiting";
 }
 
 TEST_F(RedisMatchStoreTest, ANamedNodeThatComesBackEndsWhatItsEarlierRunLeft) {
