@@ -81,7 +81,7 @@ RedisMatchStore::~RedisMatchStore() {
 
 std::string RedisMatchStore::node() {
     std::lock_guard lock(mutex_);
-    return node_;
+    return linked_ ? node_ : std::string();
 }
 
 void RedisMatchStore::start() {
@@ -253,11 +253,12 @@ void RedisMatchStore::endLocally(Connection& connection, const std::string& conn
 }
 
 void RedisMatchStore::maintain() {
-    auto nextRefresh = Clock::now();
-    auto nextSweep = Clock::now();
     const auto sweepEvery =
         std::chrono::duration_cast<Clock::duration>(Seconds(settings_.pairingSweepSeconds));
     const auto refreshEvery = std::chrono::duration_cast<Clock::duration>(refreshEvery_);
+    // The link made at the start has just set the liveness key.
+    auto nextRefresh = Clock::now() + refreshEvery;
+    auto nextSweep = Clock::now();
     for (;;) {
         {
             std::unique_lock lock(mutex_);
