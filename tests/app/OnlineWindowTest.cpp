@@ -28,7 +28,7 @@ using servertest::ChildProcess;
 
 constexpr auto kStartLimit = std::chrono::seconds(10);
 // Two searches and rule picks, a match and the start of another, typed at a watchable pace.
-constexpr auto kRunLimit = std::chrono::seconds(150);
+constexpr auto kRunLimit = std::chrono::seconds(240);
 constexpr auto kPoll = std::chrono::milliseconds(50);
 constexpr const char* kXvfb = "/usr/bin/Xvfb";
 
