@@ -61,7 +61,7 @@ public:
         int framesPerTap = MatchAutoPlayer::kFramesPerTap;
         bool rematch = false;
     };
-    // Frames the rematch's matching screen may take to come once asked for.
+    // Frames from the results screen's start to the rematch's matching screen, at most.
     static constexpr long kRematchLimitFrames = 60L * 30;
 
     OnlinePlayer(std::FILE* log, Options options);
