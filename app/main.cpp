@@ -6,7 +6,9 @@
 //   wordchain [--window-size WxH] [--autoplay [--stages N]] [--shots DIR]
 //   wordchain --story N --stage N [--seed N] [--window-size WxH] [--autoplay] [--shots DIR]
 //   wordchain [--deeplink LINK] [--consent] [--remote-config FILE] [--game-parameters FILE]
-//   wordchain --online [--challenge NAME|DIR] [--player NAME|DIR] [--autoplay] [--shots DIR]
+//   wordchain --daily [--player NAME|DIR] [--autoplay] [--shots DIR]
+//   wordchain --online [--challenge NAME|DIR] [--rematch] [--player NAME|DIR] [--autoplay]
+//             [--shots DIR]
 //   wordchain --scene NAME [--window-size WxH]
 //   wordchain --render-scene NAME --seconds S --out FILE.png [--window-size WxH]
 //
@@ -20,9 +22,15 @@
 // results. --deeplink, --consent, --remote-config and --game-parameters are what the desktop host
 // tells the game at the start (HostLaunch).
 //
+// --daily clicks the home screen's daily-challenges button instead of its story half; with
+// --autoplay the scripted player then starts the special match of the set from its card's GO
+// button and plays it to the results (DailyChallengePlayer), --shots saving the dialog while its
+// cards spin in and at rest, the special match and its results.
+//
 // --online opens the matching screen for an online match instead (OnlinePlay), a quick match or
 // with --challenge a challenge to another player of this machine; --player plays from a player
-// folder of its own, so that two windows are two players.
+// folder of its own, so that two windows are two players; --rematch plays a rematch after the
+// match, asked for with the results screen's button.
 //
 // For the window test there is a scripted mode: --click X,Y clicks the left mouse button at that
 // window pixel after the first frames (through SDL's own event queue, as a real click arrives),
@@ -43,6 +51,7 @@
 #include <string>
 #include <thread>
 
+#include "app/play/DailyChallengePlayer.h"
 #include "app/play/HostLaunch.h"
 #include "app/play/MatchAutoPlayer.h"
 #include "app/play/MatchOptions.h"
@@ -249,7 +258,8 @@ void perform(engine::render::SdlWindow& window, const MatchAutoPlayer::Action& a
 // the scripted player leads on (the terms screen, the home screen's dialogs and its story half).
 class StartScreens {
 public:
-    explicit StartScreens(const Options& o) : o_(o), menu_(stdout) {}
+    explicit StartScreens(const Options& o, MenuAutoPlayer::Way way = MenuAutoPlayer::Way::kStory)
+        : o_(o), menu_(stdout, way) {}
 
     // Once a frame; act says whether the scripted player may click.
     void onFrame(engine::render::SdlWindow& window, bool act) {
@@ -261,6 +271,7 @@ public:
         }
         if (act && o_.match.autoplay) perform(window, menu_.next());
     }
+    bool hasOpenedDailyChallenges() const { return menu_.hasOpenedDailyChallenges(); }
 
 private:
     const Options& o_;
@@ -394,6 +405,27 @@ int playStoryRoad(const Options& o, engine::render::SdlWindow& window) {
     return !o.match.autoplay || (road.isDone() && !road.hasFailed()) ? 0 : 1;
 }
 
+// The daily challenges' button is clicked as soon as the home screen is clear, even without
+// --autoplay; with it the special match of the set is played from its card's GO button.
+int playDaily(Options o, engine::render::SdlWindow& window) {
+    seed(o);
+    // The way to the button is the scripted player's, whoever plays after it.
+    const bool person = !o.match.autoplay;
+    o.match.autoplay = true;
+    StartScreens start(o, MenuAutoPlayer::Way::kDailyChallenges);
+    DailyChallengePlayer daily(stdout);
+    engine::WindowPlatform platform(window);
+    engine::run(platform, {.frames = o.frames, .afterFrame = [&](long) {
+                               start.onFrame(window, true);
+                               if (!start.hasOpenedDailyChallenges() || person) return true;
+                               perform(window, daily.next());
+                               const std::string shot = daily.shotName();
+                               if (!shot.empty()) shoot(o, window, shot.c_str());
+                               return !daily.isDone();
+                           }});
+    return person || (daily.isDone() && !daily.hasFailed()) ? 0 : 1;
+}
+
 // Online, the window plays what a person asks of the matching screen; with --autoplay the scripted
 // player types and the program ends with the results.
 int playOnline(const Options& o, engine::render::SdlWindow& window) {
@@ -441,6 +473,7 @@ int main(int argc, char** argv) {
         return kRefused;
     }
     if (options.match.online) return playInWindow(options, playOnline);
+    if (options.match.daily) return playInWindow(options, playDaily);
     if (!stageGiven || options.match.stages > 0) return playInWindow(options, playStoryRoad);
     const engine::ValueMap map =
         MatchAutoPlayer::storyStageMap(options.match.story, options.match.stage);

@@ -58,6 +58,11 @@ void MatchOptions::declare(CommandLine& line) {
               shots);
     line.pair("--window-size", "a size", "WxH", 'x', "window: its size in pixels (default 480x785)",
               1, kMaxWindowSide, width, height);
+    line.flag("--daily",
+              "window: the home screen's daily-challenges button is clicked once the screen is "
+              "up; with --autoplay the scripted player then starts the set's special match from "
+              "its card's GO button and plays it to the results",
+              daily);
     line.text("--deeplink", "LINK", "a link gsp://…",
               "host: opens the deep link on the first screen after the splash (and the terms): "
               "gsp://login, "
@@ -96,6 +101,10 @@ void MatchOptions::declare(CommandLine& line) {
               "with --online: challenges the player of this machine who plays from that player "
               "folder (as --player names it) instead; the invitation reaches their game as a push",
               challenge);
+    line.flag("--rematch",
+              "with --online: the scripted player asks for a rematch with the results screen's "
+              "Rematch button (or takes the opponent's with Accept) and plays it too",
+              rematch);
 }
 
 bool MatchOptions::namesAStage(int argc, const char* const argv[]) {
@@ -112,8 +121,12 @@ std::string MatchOptions::problem(bool stageGiven) const {
         if (!bad.empty()) return std::string(option) + " \"" + *value + "\" is not " + bad;
     }
     if (!challenge.empty() && !online) return "--challenge needs --online";
+    if (rematch && !online) return "--rematch needs --online";
     if (online && (stageGiven || stages > 0)) {
         return "--online plays against another player, not a story stage";
+    }
+    if (daily && (online || stageGiven || stages > 0)) {
+        return "--daily goes from the home screen to the daily challenges, not to another match";
     }
     return "";
 }
@@ -121,6 +134,7 @@ std::string MatchOptions::problem(bool stageGiven) const {
 const char* MatchOptions::windowOnlyOption() const {
     if (!shots.empty()) return "--shots";
     if (windowSizeGiven()) return "--window-size";
+    if (daily) return "--daily";
     return nullptr;
 }
 

@@ -2,9 +2,10 @@
 // headless runner), which declare the same options on one CommandLine so that both read and
 // describe them alike: the story and the stage to open at once, or a run of stages played from
 // the home screen; the random seed; for the window the scripted player, the screenshots and the
-// window's size; what the desktop host tells the game at the start (HostLaunch); or an online
-// match through the match server (a quick match or a challenge to another player of this
-// machine); each from a player folder of its own (--player).
+// window's size; the window's way to the daily challenges and their special match; what the desktop
+// host tells the game at the start (HostLaunch); or an online match through the match server (a
+// quick match or a challenge to another player of this machine), and its rematch; each from a
+// player folder of its own (--player).
 //
 // Promises: declare() reads the number of stories from the shipped story list, so the asset
 // search paths must be set first (GameStart::addAssetSearchPaths); it prints nothing. A deep link
@@ -38,6 +39,8 @@ struct MatchOptions {
     std::string player;
     bool online = false;
     std::string challenge;
+    bool rematch = false;
+    bool daily = false;
 
     bool windowSizeGiven() const { return width > 0; }
     // --story or --stage is among the arguments: that stage opens as soon as the home screen is up,

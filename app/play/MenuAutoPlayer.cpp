@@ -45,17 +45,6 @@ Action tap(const engine::Node* node) {
     return {Action::Kind::TAP, centreOf(node)};
 }
 
-// The home screen's way on: first whatever it shows over itself (a dialog, the custom message,
-// the daily-reward tutorial's OK), then the story half.
-Action onHome(HomeScene* home) {
-    if (const Action close = MatchAutoPlayer::closeDialog(home); close.kind != Action::Kind::NONE)
-        return close;
-    for (engine::Node* child : home->getOverlay()->getChildren()) {
-        if (child->getTag() == HomeScene::kTutorialOkTag) return tap(child);
-    }
-    return tap(home->getChildByTag(HomeScene::kStoryTag));
-}
-
 }  // namespace
 
 std::string MenuAutoPlayer::runningScreen() {
@@ -69,6 +58,20 @@ std::string MenuAutoPlayer::runningScreen() {
     if (dynamic_cast<const GameScene*>(layer)) return "match";
     if (dynamic_cast<const GameCompletedScene*>(layer)) return "results";
     return className(layer);
+}
+
+// The home screen's way on: first whatever it shows over itself (a dialog, the custom message,
+// the daily-reward tutorial's OK), then the story half or the daily-challenges button.
+Action MenuAutoPlayer::onHome(HomeScene* home) {
+    if (const Action close = MatchAutoPlayer::closeDialog(home); close.kind != Action::Kind::NONE)
+        return close;
+    for (engine::Node* child : home->getOverlay()->getChildren()) {
+        if (child->getTag() == HomeScene::kTutorialOkTag) return tap(child);
+    }
+    if (way_ == Way::kStory) return tap(home->getChildByTag(HomeScene::kStoryTag));
+    dailyTapped_ = true;
+    std::fprintf(log_, "home: opening the daily challenges\n");
+    return tap(home->getChildByTag(HomeScene::kDailyChallengeTag));
 }
 
 bool MenuAutoPlayer::isHomeUp() {
@@ -89,6 +92,8 @@ Action MenuAutoPlayer::next() {
         current_ = screen;
         wait_ = kFramesPerAction;
     }
+    // The challenges dialog is not closed again: its own player takes over.
+    if (dailyTapped_) return {};
     if (wait_ > 0) {
         --wait_;
         return {};

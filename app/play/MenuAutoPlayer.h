@@ -2,8 +2,10 @@
 // runner and the desktop window's test mode. It waits out the splash, leaves the terms screen the
 // way its button leads, closes what the home screen shows over itself on entry (a dialog, the
 // custom message), and taps the home screen's story half, as a player's finger would; on every
-// other screen it does nothing, so that StoryRoadPlayer can take over at the story list. It also
-// writes one line for every screen the game passes ("screen: splash", "screen: home", ...).
+// other screen it does nothing, so that StoryRoadPlayer can take over at the story list. Sent the
+// other way, it taps the daily-challenges button instead, once, and leaves the home screen and
+// the dialog that opens to DailyChallengePlayer. It also writes one line for every screen the
+// game passes ("screen: splash", "screen: home", ...).
 //
 // Thread rules: main thread only.
 #pragma once
@@ -13,6 +15,8 @@
 
 #include "app/play/MatchAutoPlayer.h"
 
+class HomeScene;
+
 class MenuAutoPlayer {
 public:
     using Action = MatchAutoPlayer::Action;
@@ -20,7 +24,10 @@ public:
     // that fades and dialogs have ended and the screens can be watched.
     static constexpr int kFramesPerAction = 40;
 
-    explicit MenuAutoPlayer(std::FILE* log) : log_(log) {}
+    // Where the home screen leads.
+    enum class Way { kStory, kDailyChallenges };
+
+    explicit MenuAutoPlayer(std::FILE* log, Way way = Way::kStory) : log_(log), way_(way) {}
 
     // The running screen as a player names it ("splash", "home", "story list", "match", ...), the
     // class of its main layer for a screen without such a name, "" when there is none.
@@ -32,9 +39,15 @@ public:
     void logScreen();
     // What to do in this frame; call once a frame.
     Action next();
+    // The daily-challenges button has been tapped.
+    bool hasOpenedDailyChallenges() const { return dailyTapped_; }
 
 private:
+    Action onHome(HomeScene* home);
+
     std::FILE* log_;
+    Way way_;
+    bool dailyTapped_ = false;
     std::string logged_;
     // The screen next() last saw; each new one is given time to settle before the first action.
     std::string current_;

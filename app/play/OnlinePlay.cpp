@@ -32,6 +32,7 @@ std::unique_ptr<OnlinePlayer> OnlinePlay::begin(const MatchOptions& options, boo
     OnlinePlayer::Options online;
     online.autoplay = autoplay;
     online.framesPerTap = framesPerTap;
+    online.rematch = options.rematch;
     if (!options.challenge.empty()) {
         LocalPlayer friendPlayer;
         if (!LocalPlayer::find(options.challenge, PlayerFolder::userFolder(), friendPlayer,

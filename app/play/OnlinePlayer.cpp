@@ -1,5 +1,6 @@
 #include "app/play/OnlinePlayer.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "core/EventNames.h"
@@ -14,6 +15,7 @@
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/NineSliceSprite.h"
+#include "engine/ui/Sprite.h"
 #include "match/GameScene.h"
 #include "multiplayer/MPInvitationDialog.h"
 #include "multiplayer/MultiPlayerMatchingScene.h"
@@ -24,7 +26,6 @@ namespace {
 
 // The fade every screen change of the game takes.
 constexpr float kFadeSeconds = 0.25f;
-constexpr long kResultsShotFrames = 30;
 
 template <class T>
 T* runningLayer() {
@@ -72,8 +73,7 @@ MatchAutoPlayer::Action OnlinePlayer::next() {
         case Stage::kMatch:
             return onMatch();
         case Stage::kResults:
-            onResults();
-            return {};
+            return onResults();
     }
     return {};
 }
@@ -110,13 +110,16 @@ void OnlinePlayer::start() {
 void OnlinePlayer::onMatching() {
     if (runningLayer<GameScene>()) {
         const MultiplayerEngine* engine = MultiplayerEngine::getInstance();
-        if (engine->isConnected()) {
+        if (round_ > 1) {
+            std::fprintf(log_, "online: the rematch starts\n");
+        } else if (engine->isConnected()) {
             std::fprintf(log_, "online: the match starts\n");
         } else {
             std::fprintf(log_, "online: nobody came; the match starts against the computer\n");
         }
         stage_ = Stage::kMatch;
         frames_ = 0;
+        middleShot_ = false;
         match_.emplace(log_, MatchAutoPlayer::Style{.maxLetters = kMaxLetters,
                                                     .varied = true,
                                                     .framesPerTap = options_.framesPerTap});
@@ -126,9 +129,9 @@ void OnlinePlayer::onMatching() {
         if (options_.autoplay) acceptInvitation();
         return;
     }
-    if (frames_ == kMatchingShotFrames) shot_ = "matching";
+    if (frames_ == kMatchingShotFrames) shoot("matching");
     if (opponentFoundAt_ >= 0 && frames_ - opponentFoundAt_ == kSlotShotFrames) {
-        shot_ = "slot-strip";
+        shoot("slot-strip");
     }
     if (options_.autoplay) acceptInvitation();
 }
@@ -160,23 +163,85 @@ MatchAutoPlayer::Action OnlinePlayer::onMatch() {
     if (match_->logResult()) {
         stage_ = Stage::kResults;
         frames_ = 0;
+        resultsShotAt_ = -1;
         return {};
     }
     GameScene* scene = MatchAutoPlayer::runningMatch();
     if (!scene) return {};
     match_->logTurns(scene);
-    if (frames_ == kMatchStartShotFrames) shot_ = "match-start";
+    if (frames_ == kMatchStartShotFrames) shoot("match-start");
     if (!middleShot_ && scene->getPlayerTurns() >= kMiddleShotTurns &&
         scene->getOpponentTurns() >= kMiddleShotTurns) {
         middleShot_ = true;
-        shot_ = "match-middle";
+        shoot("match-middle");
     }
     return options_.autoplay ? match_->next(scene) : MatchAutoPlayer::Action{};
 }
 
-void OnlinePlayer::onResults() {
-    if (frames_ == kResultsShotFrames) shot_ = "results";
-    if (options_.autoplay && frames_ >= kLingerFrames) done_ = true;
+namespace {
+
+MatchAutoPlayer::Action tapOn(const engine::Node* node) {
+    const engine::Size size = node->getContentSize();
+    return {MatchAutoPlayer::Action::Kind::TAP,
+            node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2))};
+}
+
+}  // namespace
+
+MatchAutoPlayer::Action OnlinePlayer::onResults() {
+    if (options_.rematch && round_ == 1 && runningLayer<MultiPlayerMatchingScene>()) {
+        std::fprintf(log_, "online: the rematch is on its way\n");
+        ++round_;
+        stage_ = Stage::kMatching;
+        frames_ = 0;
+        opponentFoundAt_ = -1;
+        return {};
+    }
+    auto* results = runningLayer<GameCompletedScene>();
+    if (!options_.autoplay || !results) {
+        if (frames_ == kResultsShotFrames) shoot("results");
+        if (options_.autoplay && frames_ > kRematchLimitFrames) fail("the rematch does not start");
+        return {};
+    }
+    // The online results tutorial covers the screen until its OK, as a player would tap it.
+    if (results->isTutorialPending()) {
+        engine::Node* ok = results->getOverlay()->getChildByTag(GameCompletedScene::kTutorialOkTag);
+        if (!ok || frames_ % MatchAutoPlayer::kFramesPerTap != 0) return {};
+        return tapOn(ok);
+    }
+    if (resultsShotAt_ < 0) resultsShotAt_ = std::max(frames_ + kClearFrames, kResultsShotFrames);
+    if (frames_ == resultsShotAt_) shoot("results");
+    if (frames_ <= resultsShotAt_) return {};
+    if (options_.rematch && round_ == 1) return askForRematch(*results);
+    if (frames_ >= resultsShotAt_ + kLingerFrames) done_ = true;
+    return {};
+}
+
+MatchAutoPlayer::Action OnlinePlayer::askForRematch(GameCompletedScene& results) {
+    if (frames_ % MatchAutoPlayer::kFramesPerTap != 0) return {};
+    engine::Sprite* positive = results.getPositiveButton();
+    const int tag = positive->getTag();
+    if (tag == GameCompletedScene::kLobbyTag) {
+        fail("the rematch cannot be played: " + results.getMessage());
+        return {};
+    }
+    if (tag == GameCompletedScene::kWaitingTag || tag == GameCompletedScene::kUsedTag) {
+        if (!rematchAsked_) {
+            rematchAsked_ = true;
+            shoot("rematch-asked");
+        }
+        if (frames_ > kRematchLimitFrames) fail("the rematch does not start");
+        return {};
+    }
+    if (tag != GameCompletedScene::kRematchTag && tag != GameCompletedScene::kAcceptTag) return {};
+    std::fprintf(log_, "online: %s\n",
+                 tag == GameCompletedScene::kRematchTag ? "asking for a rematch"
+                                                        : "accepting the opponent's rematch");
+    return tapOn(positive);
+}
+
+void OnlinePlayer::shoot(const std::string& name) {
+    shot_ = round_ > 1 ? "rematch-" + name : name;
 }
 
 void OnlinePlayer::onEvent(const std::string& name) {
@@ -193,7 +258,8 @@ void OnlinePlayer::onEvent(const std::string& name) {
     } else if (name == events::EVENT_MP_NEW_CHALLENGE) {
         std::fprintf(log_, "online: a challenge has arrived\n");
     } else if (stage_ == Stage::kResults) {
-        // Once the match is over, the other side going away is the normal end.
+        // Once the match is over, the other side going away is the normal end; before a rematch
+        // the results screen's button says so.
         return;
     } else if (name == events::EVENT_MP_OPPONENT_LEFT) {
         std::fprintf(log_, "online: the opponent left\n");

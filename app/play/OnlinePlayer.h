@@ -9,6 +9,12 @@
 // match screen a MatchAutoPlayer types the words; it writes what happens on the way (the opponent,
 // every turn of both sides, an opponent who left, the result) to the log.
 //
+// On the results screen the scripted player taps the online tutorial's OK. With rematch it then
+// asks for a rematch once the results have been seen: the positive button while it says Rematch,
+// or Accept when the opponent asked first; the rematch's matching screen and match are played the
+// same way, and the run ends with the rematch's results. An opponent gone before the rematch starts
+// fails it.
+//
 // Without autoplay it only opens the matching screen and logs; the person at the window plays,
 // and the run goes on after the results.
 //
@@ -27,15 +33,22 @@ namespace engine {
 class EventListenerCustom;
 }
 
+class GameCompletedScene;
+
 class OnlinePlayer {
 public:
-    // Frames the results stay up before the run ends, so both sides see the end of the match.
+    // Frames the results stay up after their picture before the run ends, so both sides see the
+    // end of the match.
     static constexpr long kLingerFrames = 60;
     // When the screenshots of the way are taken: the matching screen once it is built, the slot
     // strip once it has landed on the rule, the match at its start and after a few turns.
     static constexpr long kMatchingShotFrames = 60;
     static constexpr long kSlotShotFrames = 240;
     static constexpr long kMatchStartShotFrames = 90;
+    // The results' players and buttons have popped in by then; once the online tutorial is
+    // closed, the screen is left this long to clear before its picture.
+    static constexpr long kResultsShotFrames = 150;
+    static constexpr long kClearFrames = 30;
     static constexpr int kMiddleShotTurns = 2;
     // Long words reach the match's target in few turns.
     static constexpr std::size_t kMaxLetters = 10;
@@ -46,7 +59,10 @@ public:
         bool autoplay = true;
         // Without a display nobody watches the typing.
         int framesPerTap = MatchAutoPlayer::kFramesPerTap;
+        bool rematch = false;
     };
+    // Frames from the results screen's start to the rematch's matching screen, at most.
+    static constexpr long kRematchLimitFrames = 60L * 30;
 
     OnlinePlayer(std::FILE* log, Options options);
     ~OnlinePlayer();
@@ -58,8 +74,11 @@ public:
     bool isDone() const { return done_; }
     bool hasFailed() const { return failed_; }
     // "matching", "slot-strip", "match-start", "match-middle" or "results" on the frame that
-    // screen is worth a picture, once each; "" on every other frame.
+    // screen is worth a picture, once each, with "rematch-asked" once the results screen waits
+    // for the rematch and each name of the rematch prefixed "rematch-"; "" on every other frame.
     std::string shotName() { return std::exchange(shot_, {}); }
+    // 1 for the first match, 2 for the rematch.
+    int getRound() const { return round_; }
 
 private:
     enum class Stage { kStarting, kMatching, kMatch, kResults };
@@ -67,7 +86,9 @@ private:
     void start();
     void onMatching();
     MatchAutoPlayer::Action onMatch();
-    void onResults();
+    MatchAutoPlayer::Action onResults();
+    MatchAutoPlayer::Action askForRematch(GameCompletedScene& results);
+    void shoot(const std::string& name);
     void onEvent(const std::string& name);
     bool acceptInvitation();
     void fail(const std::string& why);
@@ -81,6 +102,9 @@ private:
     bool accepted_ = false;
     std::optional<MatchAutoPlayer> match_;
     bool middleShot_ = false;
+    int round_ = 1;
+    bool rematchAsked_ = false;
+    long resultsShotAt_ = -1;
     std::string shot_;
     bool done_ = false;
     bool failed_ = false;

@@ -262,6 +262,8 @@ struct OnlineCase {
     bool online = false;
     std::string player;
     std::string challenge;
+    bool rematch = false;
+    bool daily = false;
 };
 
 void PrintTo(const OnlineCase& c, std::ostream* os) {
@@ -289,6 +291,8 @@ TEST_P(OnlineOptions, AreTakenOnlyTogetherWithWhatTheyNeed) {
     EXPECT_EQ(options.online, c.online);
     EXPECT_EQ(options.player, c.player);
     EXPECT_EQ(options.challenge, c.challenge);
+    EXPECT_EQ(options.rematch, c.rematch);
+    EXPECT_EQ(options.daily, c.daily);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -319,6 +323,24 @@ INSTANTIATE_TEST_SUITE_P(
                    {"--online", "--challenge", "bo b"},
                    "--challenge \"bo b\" is not a player's name of letters, digits, \"-\", "
                    "\"_\" or \".\", or a folder (with a \"/\")"},
+        OnlineCase{"ARematchAfterTheMatch", {"--online", "--rematch"}, "", true, "", "", true},
+        OnlineCase{"ARematchNeedsOnline", {"--rematch"}, "--rematch needs --online"},
+        OnlineCase{"TheDailyChallengesFromTheHomeScreen",
+                   {"--daily", "--player", "ann"},
+                   "",
+                   false,
+                   "ann",
+                   "",
+                   false,
+                   true},
+        OnlineCase{"TheDailyChallengesAreNoOnlineMatch",
+                   {"--daily", "--online"},
+                   "--daily goes from the home screen to the daily challenges, not to another "
+                   "match"},
+        OnlineCase{"TheDailyChallengesAreNoStoryStage",
+                   {"--daily", "--stage", "3"},
+                   "--daily goes from the home screen to the daily challenges, not to another "
+                   "match"},
         OnlineCase{"APlayerWithoutItsValue", {"--player"}, refused("--player needs a NAME|DIR")}),
     [](const auto& info) { return std::string(info.param.name); });
 
