@@ -27,6 +27,11 @@ bool isDeepLink(const std::string& link) {
     return link.starts_with(HostLaunch::kDeepLinkScheme);
 }
 
+bool isAnswer(const std::string& answer) {
+    return answer == MatchOptions::kAccept || answer == MatchOptions::kDecline ||
+           answer == MatchOptions::kClose;
+}
+
 }  // namespace
 
 void MatchOptions::declare(CommandLine& line) {
@@ -96,6 +101,19 @@ void MatchOptions::declare(CommandLine& line) {
               "with --online: challenges the player of this machine who plays from that player "
               "folder (as --player names it) instead; the invitation reaches their game as a push",
               challenge);
+    line.flag("--lobby",
+              "with --online: the scripted player goes there through the home screen's "
+              "multiplayer half and the lobby, logging in on the way (the desktop host answers "
+              "from desktop_profile.json), and taps the challenged player's challenge button in "
+              "the friends tab, or the quick-match button",
+              lobby);
+    line.text("--answer", "HOW", "accept, decline or close",
+              "with --online: how the scripted player answers a challenge that reaches it: accept "
+              "(the default) with the dialog's Accept; decline with its Decline, then back to the "
+              "lobby until the decline has been sent; close by closing the dialog, then back to "
+              "the lobby and accept from the challenger's row there (decline and close need "
+              "--lobby)",
+              isAnswer, answer);
 }
 
 bool MatchOptions::namesAStage(int argc, const char* const argv[]) {
@@ -112,6 +130,8 @@ std::string MatchOptions::problem(bool stageGiven) const {
         if (!bad.empty()) return std::string(option) + " \"" + *value + "\" is not " + bad;
     }
     if (!challenge.empty() && !online) return "--challenge needs --online";
+    if (lobby && !online) return "--lobby needs --online";
+    if (answer != kAccept && !lobby) return "--answer " + answer + " needs --lobby";
     if (online && (stageGiven || stages > 0)) {
         return "--online plays against another player, not a story stage";
     }

@@ -4,7 +4,8 @@
 // the home screen; the random seed; for the window the scripted player, the screenshots and the
 // window's size; what the desktop host tells the game at the start (HostLaunch); or an online
 // match through the match server (a quick match or a challenge to another player of this
-// machine); each from a player folder of its own (--player).
+// machine, opened at once or from the lobby, and how a challenge that arrives is answered); each
+// from a player folder of its own (--player).
 //
 // Promises: declare() reads the number of stories from the shipped story list, so the asset
 // search paths must be set first (GameStart::addAssetSearchPaths); it prints nothing. A deep link
@@ -38,6 +39,13 @@ struct MatchOptions {
     std::string player;
     bool online = false;
     std::string challenge;
+    bool lobby = false;
+    // How the scripted player answers a challenge that reaches it: kAccept, kDecline or kClose.
+    std::string answer = kAccept;
+
+    static constexpr const char* kAccept = "accept";
+    static constexpr const char* kDecline = "decline";
+    static constexpr const char* kClose = "close";
 
     bool windowSizeGiven() const { return width > 0; }
     // --story or --stage is among the arguments: that stage opens as soon as the home screen is up,

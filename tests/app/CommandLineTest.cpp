@@ -319,7 +319,21 @@ INSTANTIATE_TEST_SUITE_P(
                    {"--online", "--challenge", "bo b"},
                    "--challenge \"bo b\" is not a player's name of letters, digits, \"-\", "
                    "\"_\" or \".\", or a folder (with a \"/\")"},
-        OnlineCase{"APlayerWithoutItsValue", {"--player"}, refused("--player needs a NAME|DIR")}),
+        OnlineCase{"APlayerWithoutItsValue", {"--player"}, refused("--player needs a NAME|DIR")},
+        OnlineCase{"AChallengeFromTheLobby",
+                   {"--online", "--lobby", "--challenge", "bo", "--answer", "close"},
+                   "",
+                   true,
+                   "",
+                   "bo"},
+        OnlineCase{"TheLobbyNeedsOnline", {"--lobby"}, "--lobby needs --online"},
+        OnlineCase{"ADeclineNeedsTheLobby",
+                   {"--online", "--answer", "decline"},
+                   "--answer decline needs --lobby"},
+        OnlineCase{"AnAcceptNeedsNoLobby", {"--online", "--answer", "accept"}, "", true},
+        OnlineCase{"AnAnswerOfAnotherKind",
+                   {"--online", "--lobby", "--answer", "later"},
+                   refused("--answer \"later\" is not accept, decline or close")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OnlineOptionsUsage, StandInTheirOwnSection) {
@@ -329,7 +343,8 @@ TEST(OnlineOptionsUsage, StandInTheirOwnSection) {
     options.declare(line);
     const std::string usage = line.usage();
     for (const char* text :
-         {"  --player NAME|DIR", "Online:\n  --online", "  --challenge NAME|DIR", "match.host"}) {
+         {"  --player NAME|DIR", "Online:\n  --online", "  --challenge NAME|DIR", "  --lobby",
+          "  --answer HOW", "match.host"}) {
         EXPECT_NE(usage.find(text), std::string::npos) << text << "\n" << usage;
     }
 }
