@@ -45,6 +45,14 @@ Action tap(const engine::Node* node) {
             node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2))};
 }
 
+bool isMoving(const engine::Node* node) {
+    if (node->getNumberOfRunningActions() > 0) return true;
+    for (const engine::Node* child : node->getChildren()) {
+        if (isMoving(child)) return true;
+    }
+    return false;
+}
+
 Action onHome(HomeScene* home, bool& loginTapped) {
     // A challenge that has come is the online run's to answer.
     if (dialogOn<MPInvitationDialog>(home)) return {};
@@ -79,6 +87,8 @@ Action LobbyAutoPlayer::next() {
     }
     engine::Node* layer = runningLayer();
     if (auto* lobby = dynamic_cast<MultiPlayerStageScene*>(layer)) {
+        // The entrance pops its parts in one after another, for longer than a screen settles.
+        if (isMoving(lobby) && ++entranceFrames_ < kMaxEntranceFrames) return {};
         lobby_ = lobby;
         return {};
     }

@@ -27,12 +27,14 @@ public:
     // Frames a screen is left to settle before the first action, and between two actions, so that
     // fades, dialogs and the lobby's entrance have ended.
     static constexpr int kFramesPerAction = 40;
+    // The longest the lobby is watched moving before it counts as settled all the same.
+    static constexpr int kMaxEntranceFrames = 300;
 
     // What to do in this frame on the way to the lobby; call once a frame. NONE on every other
     // screen, and while a screen settles.
     Action next();
-    // The running lobby once it has settled, out of any fade; nullptr otherwise. Valid after this
-    // frame's next().
+    // The running lobby once it has settled (out of any fade, its entrance over); nullptr
+    // otherwise. Valid after this frame's next().
     MultiPlayerStageScene* settledLobby() const { return lobby_; }
     // True once the log-in button of the login dialog has been tapped.
     bool hasTappedLogin() const { return loginTapped_; }
@@ -46,6 +48,7 @@ public:
 private:
     std::string current_;
     int wait_ = 0;
+    int entranceFrames_ = 0;
     bool loginTapped_ = false;
     MultiPlayerStageScene* lobby_ = nullptr;
 };

@@ -319,7 +319,8 @@ MatchAutoPlayer::Action OnlinePlayer::onLobbyAnswer() {
         fail("the lobby still offers to accept the challenge after the decline was sent");
         return {};
     }
-    std::fprintf(log_, "online: the decline has been sent; the lobby offers to challenge %s again\n",
+    std::fprintf(log_,
+                 "online: the decline has been sent; the lobby offers to challenge %s again\n",
                  challenger_.name.c_str());
     stage_ = Stage::kDeclined;
     frames_ = 0;

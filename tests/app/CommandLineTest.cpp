@@ -342,9 +342,8 @@ TEST(OnlineOptionsUsage, StandInTheirOwnSection) {
     CommandLine line("wordchain", MatchOptions::summary());
     options.declare(line);
     const std::string usage = line.usage();
-    for (const char* text :
-         {"  --player NAME|DIR", "Online:\n  --online", "  --challenge NAME|DIR", "  --lobby",
-          "  --answer HOW", "match.host"}) {
+    for (const char* text : {"  --player NAME|DIR", "Online:\n  --online", "  --challenge NAME|DIR",
+                             "  --lobby", "  --answer HOW", "match.host"}) {
         EXPECT_NE(usage.find(text), std::string::npos) << text << "\n" << usage;
     }
 }

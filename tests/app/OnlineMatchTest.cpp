@@ -260,9 +260,9 @@ TEST_P(LobbyInvitation, GoesFromTheLobbyThroughTheServerToTheOtherGamesDialog) {
           "online: the invite room is open; the invitation is on its way\n"}) {
         EXPECT_TRUE(says(ann, line)) << line << ann.output();
     }
-    for (const std::string& line :
-         {"online: logged in as Bo (fb1002)\n", "online: looking for a quick match from the lobby\n",
-          "online: a challenge has arrived\n"}) {
+    for (const std::string& line : {"online: logged in as Bo (fb1002)\n",
+                                    "online: looking for a quick match from the lobby\n",
+                                    "online: a challenge has arrived\n"}) {
         EXPECT_TRUE(says(bo, line)) << line << bo.output();
     }
     for (const std::string& line : c.boSays) EXPECT_TRUE(says(bo, line)) << line << bo.output();
