@@ -161,20 +161,19 @@ void OnlinePlayer::start() {
 // A new player's home screen leads only to the first story stage, whose tutorial comes first;
 // the way to the lobby needs the whole home screen, so that tutorial counts as done and the home
 // screen is built again.
-bool OnlinePlayer::skipFirstStoryTutorial() {
+void OnlinePlayer::skipFirstStoryTutorial() {
     VGame* game = VGame::getInstance();
     if (!runningLayer<HomeScene>() || !game->pendingTutorial(TUTORIAL_SP_1) ||
         game->getCurrentLevelIndex() != 1) {
-        return false;
+        return;
     }
     game->setTutorialComplete(TUTORIAL_SP_1);
     std::fprintf(log_, "online: the first story tutorial is skipped\n");
     open(HomeScene::createScene());
-    return true;
 }
 
 MatchAutoPlayer::Action OnlinePlayer::onToLobby() {
-    if (options_.autoplay && answerInvitation()) return {};
+    if (answerInvitation()) return {};
     const MatchAutoPlayer::Action action = lobby_.next();
     MultiPlayerStageScene* lobby = lobby_.settledLobby();
     if (!lobby) return action;

@@ -93,7 +93,7 @@ private:
     };
 
     void start();
-    bool skipFirstStoryTutorial();
+    void skipFirstStoryTutorial();
     MatchAutoPlayer::Action onToLobby();
     void onMatching();
     MatchAutoPlayer::Action onBackToLobby();

@@ -254,15 +254,14 @@ TEST_P(LobbyInvitation, GoesFromTheLobbyThroughTheServerToTheOtherGamesDialog) {
 
     const int annStatus = ann.wait(kMatchLimit);
     const int boStatus = bo.wait(kMatchLimit);
-    for (const std::string& line :
-         {"online: logged in as Ann (fb1001)\n",
-          "online: challenging Bo (fb1002) from the lobby's friends tab\n",
-          "online: the invite room is open; the invitation is on its way\n"}) {
+    for (const char* line : {"online: logged in as Ann (fb1001)\n",
+                             "online: challenging Bo (fb1002) from the lobby's friends tab\n",
+                             "online: the invite room is open; the invitation is on its way\n"}) {
         EXPECT_TRUE(says(ann, line)) << line << ann.output();
     }
-    for (const std::string& line : {"online: logged in as Bo (fb1002)\n",
-                                    "online: looking for a quick match from the lobby\n",
-                                    "online: a challenge has arrived\n"}) {
+    for (const char* line : {"online: logged in as Bo (fb1002)\n",
+                             "online: looking for a quick match from the lobby\n",
+                             "online: a challenge has arrived\n"}) {
         EXPECT_TRUE(says(bo, line)) << line << bo.output();
     }
     for (const std::string& line : c.boSays) EXPECT_TRUE(says(bo, line)) << line << bo.output();
