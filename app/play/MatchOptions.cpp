@@ -94,8 +94,8 @@ void MatchOptions::declare(CommandLine& line) {
     line.section("Online");
     line.flag("--online",
               "plays a quick match through the match server of the setting match.host; the "
-              "scripted player (headless, or the window's --autoplay) accepts a challenge that "
-              "comes meanwhile and ends with the result",
+              "scripted player (headless, or the window's --autoplay) answers a challenge that "
+              "comes meanwhile as --answer says and ends with the result",
               online);
     line.text("--challenge", "NAME|DIR",
               "with --online: challenges the player of this machine who plays from that player "
