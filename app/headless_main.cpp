@@ -11,13 +11,14 @@
 // start (HostLaunch).
 //
 // With --online it plays an online match instead (OnlinePlay): a quick match, or with --challenge
-// a challenge to another player of this machine, accepting a challenge that reaches it meanwhile;
-// every turn of both sides is printed. --player gives each process a player folder of its own.
+// a challenge to another player of this machine, answering a challenge that reaches it meanwhile
+// as --answer says; with --lobby it starts either from the lobby's buttons. Every turn of both
+// sides is printed. --player gives each process a player folder of its own.
 //
 //   wordchain-headless [--stages N] [--seed N] [--deeplink LINK] [--consent]   (--help: every
 //   option)
 //   wordchain-headless --story N --stage N [--seed N]
-//   wordchain-headless --online [--challenge NAME|DIR] [--player NAME|DIR]
+//   wordchain-headless --online [--challenge NAME|DIR] [--lobby] [--answer HOW] [--player NAME|DIR]
 #include <algorithm>
 #include <cstdio>
 #include <cstring>

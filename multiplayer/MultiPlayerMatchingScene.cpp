@@ -299,6 +299,15 @@ void MultiPlayerMatchingScene::onEnter() {
                  mode_ == kChallengeMode ? kChallengeStartDelay : kStartDelay, kFirstEnterKey);
 }
 
+// A fade runs the outgoing screen's timers to its end: a request due then (the first one, or the
+// widened one) would open a search behind the next screen, and a challenge just accepted would
+// then close it, with the closed event, on its way into the challenger's room.
+void MultiPlayerMatchingScene::onExitTransitionDidStart() {
+    VLayer::onExitTransitionDidStart();
+    unschedule(kFirstEnterKey);
+    resetQuickMatchCriteria(false);
+}
+
 void MultiPlayerMatchingScene::onExit() {
     VLayer::onExit();
 }

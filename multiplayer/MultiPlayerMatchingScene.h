@@ -113,6 +113,7 @@ public:
 
     ~MultiPlayerMatchingScene() override;
     void onEnter() override;
+    void onExitTransitionDidStart() override;
     void onExit() override;
     void onClick(engine::Ref* node) override;
     void onNewCustomEvent(std::string name) override;

@@ -27,6 +27,11 @@ bool isDeepLink(const std::string& link) {
     return link.starts_with(HostLaunch::kDeepLinkScheme);
 }
 
+bool isAnswer(const std::string& answer) {
+    return answer == MatchOptions::kAccept || answer == MatchOptions::kDecline ||
+           answer == MatchOptions::kClose;
+}
+
 }  // namespace
 
 void MatchOptions::declare(CommandLine& line) {
@@ -94,8 +99,8 @@ void MatchOptions::declare(CommandLine& line) {
     line.section("Online");
     line.flag("--online",
               "plays a quick match through the match server of the setting match.host; the "
-              "scripted player (headless, or the window's --autoplay) accepts a challenge that "
-              "comes meanwhile and ends with the result",
+              "scripted player (headless, or the window's --autoplay) answers a challenge that "
+              "comes meanwhile as --answer says and ends with the result",
               online);
     line.text("--challenge", "NAME|DIR",
               "with --online: challenges the player of this machine who plays from that player "
@@ -105,6 +110,19 @@ void MatchOptions::declare(CommandLine& line) {
               "with --online: the scripted player asks for a rematch with the results screen's "
               "Rematch button (or takes the opponent's with Accept) and plays it too",
               rematch);
+    line.flag("--lobby",
+              "with --online: the scripted player goes there through the home screen's "
+              "multiplayer half and the lobby, logging in on the way (the desktop host answers "
+              "from desktop_profile.json), and taps the challenged player's challenge button in "
+              "the friends tab, or the quick-match button",
+              lobby);
+    line.text("--answer", "HOW", "accept, decline or close",
+              "with --online: how the scripted player answers a challenge that reaches it: accept "
+              "(the default) with the dialog's Accept; decline with its Decline, then back to the "
+              "lobby until the decline has been sent; close by closing the dialog, then back to "
+              "the lobby and accept from the challenger's row there (decline and close need "
+              "--lobby)",
+              isAnswer, answer);
 }
 
 bool MatchOptions::namesAStage(int argc, const char* const argv[]) {
@@ -122,6 +140,8 @@ std::string MatchOptions::problem(bool stageGiven) const {
     }
     if (!challenge.empty() && !online) return "--challenge needs --online";
     if (rematch && !online) return "--rematch needs --online";
+    if (lobby && !online) return "--lobby needs --online";
+    if (answer != kAccept && !lobby) return "--answer " + answer + " needs --lobby";
     if (online && (stageGiven || stages > 0)) {
         return "--online plays against another player, not a story stage";
     }

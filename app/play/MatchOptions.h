@@ -4,8 +4,9 @@
 // the home screen; the random seed; for the window the scripted player, the screenshots and the
 // window's size; the window's way to the daily challenges and their special match; what the desktop
 // host tells the game at the start (HostLaunch); or an online match through the match server (a
-// quick match or a challenge to another player of this machine), and its rematch; each from a
-// player folder of its own (--player).
+// quick match or a challenge to another player of this machine, opened at once or from the lobby,
+// how a challenge that arrives is answered, and the rematch); each from a player folder of its own
+// (--player).
 //
 // Promises: declare() reads the number of stories from the shipped story list, so the asset
 // search paths must be set first (GameStart::addAssetSearchPaths); it prints nothing. A deep link
@@ -41,6 +42,13 @@ struct MatchOptions {
     std::string challenge;
     bool rematch = false;
     bool daily = false;
+    bool lobby = false;
+    // How the scripted player answers a challenge that reaches it: kAccept, kDecline or kClose.
+    std::string answer = kAccept;
+
+    static constexpr const char* kAccept = "accept";
+    static constexpr const char* kDecline = "decline";
+    static constexpr const char* kClose = "close";
 
     bool windowSizeGiven() const { return width > 0; }
     // --story or --stage is among the arguments: that stage opens as soon as the home screen is up,

@@ -33,6 +33,12 @@ std::unique_ptr<OnlinePlayer> OnlinePlay::begin(const MatchOptions& options, boo
     online.autoplay = autoplay;
     online.framesPerTap = framesPerTap;
     online.rematch = options.rematch;
+    online.lobby = options.lobby;
+    if (options.answer == MatchOptions::kDecline) {
+        online.answer = OnlinePlayer::Answer::kDecline;
+    } else if (options.answer == MatchOptions::kClose) {
+        online.answer = OnlinePlayer::Answer::kClose;
+    }
     if (!options.challenge.empty()) {
         LocalPlayer friendPlayer;
         if (!LocalPlayer::find(options.challenge, PlayerFolder::userFolder(), friendPlayer,

@@ -1,7 +1,8 @@
 // OnlinePlay: what --online adds to the two executables once the game has started on the desktop
 // host (the settings are loaded): the host listens for the pushes that the match server on this
 // machine delivers to its folder, the friend of a challenge is looked up among this machine's
-// players, and an OnlinePlayer takes the game from the start-up screens to the match. The
+// players, and an OnlinePlayer takes the game from the start-up screens to the match, straight or
+// through the lobby, answering a challenge that comes as the options say. The
 // headless runner's whole online run is here too; the window's loop stays with the window.
 //
 // Thread rules: main thread only.

@@ -341,7 +341,21 @@ INSTANTIATE_TEST_SUITE_P(
                    {"--daily", "--stage", "3"},
                    "--daily goes from the home screen to the daily challenges, not to another "
                    "match"},
-        OnlineCase{"APlayerWithoutItsValue", {"--player"}, refused("--player needs a NAME|DIR")}),
+        OnlineCase{"APlayerWithoutItsValue", {"--player"}, refused("--player needs a NAME|DIR")},
+        OnlineCase{"AChallengeFromTheLobby",
+                   {"--online", "--lobby", "--challenge", "bo", "--answer", "close"},
+                   "",
+                   true,
+                   "",
+                   "bo"},
+        OnlineCase{"TheLobbyNeedsOnline", {"--lobby"}, "--lobby needs --online"},
+        OnlineCase{"ADeclineNeedsTheLobby",
+                   {"--online", "--answer", "decline"},
+                   "--answer decline needs --lobby"},
+        OnlineCase{"AnAcceptNeedsNoLobby", {"--online", "--answer", "accept"}, "", true},
+        OnlineCase{"AnAnswerOfAnotherKind",
+                   {"--online", "--lobby", "--answer", "later"},
+                   refused("--answer \"later\" is not accept, decline or close")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OnlineOptionsUsage, StandInTheirOwnSection) {
@@ -350,8 +364,8 @@ TEST(OnlineOptionsUsage, StandInTheirOwnSection) {
     CommandLine line("wordchain", MatchOptions::summary());
     options.declare(line);
     const std::string usage = line.usage();
-    for (const char* text :
-         {"  --player NAME|DIR", "Online:\n  --online", "  --challenge NAME|DIR", "match.host"}) {
+    for (const char* text : {"  --player NAME|DIR", "Online:\n  --online", "  --challenge NAME|DIR",
+                             "  --lobby", "  --answer HOW", "match.host"}) {
         EXPECT_NE(usage.find(text), std::string::npos) << text << "\n" << usage;
     }
 }

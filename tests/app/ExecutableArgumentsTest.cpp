@@ -90,7 +90,7 @@ TEST(Executables, HelpListsEveryOptionOfPlayAndExitsWithoutStarting) {
              {"--story N", "--stage N", "--stages N", "--seed N", "--autoplay", "--shots DIR",
               "--window-size WxH", "--deeplink LINK", "--consent", "--remote-config FILE",
               "--game-parameters FILE", "--player NAME|DIR", "--online", "--challenge NAME|DIR",
-              "--rematch", "--daily", "--help"}) {
+              "--rematch", "--daily", "--lobby", "--answer HOW", "--help"}) {
             EXPECT_NE(r.output.find(option), std::string::npos) << option << "\n" << r.output;
         }
         EXPECT_EQ(r.output.find("game starting"), std::string::npos) << "the game did not start";

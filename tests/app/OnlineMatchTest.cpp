@@ -1,7 +1,9 @@
 // Two desktop games on one machine as two players against the real match server, everything
 // started by the test as separate processes on loopback: the headless runner with --online, each
 // from a player folder of its own, and wordchain-server without a push gateway, so that pushes go
-// to its delivery folder for the desktop hosts to take.
+// to its delivery folder for the desktop hosts to take. With --lobby the scripted players go the
+// whole way a player goes: the home screen, the login, the lobby's buttons and the incoming
+// dialog's.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -109,6 +111,16 @@ protected:
         server_.reset();
     }
 
+    // The desktop host's social login of a player folder, with one friend.
+    void writeProfile(const std::string& player, const std::string& id, const std::string& name,
+                      const std::string& friendId, const std::string& friendName) {
+        const std::filesystem::path home = folder_ / player;
+        std::filesystem::create_directories(home);
+        std::ofstream(home / "desktop_profile.json")
+            << R"({"id":"fb)" << id << R"(","name":")" << name << R"(","friends":[{"id":")"
+            << friendId << R"(","name":")" << friendName << R"(","picture":{"data":{"url":""}}}]})";
+    }
+
     ChildProcess& startGame(const std::string& player, const std::vector<std::string>& more = {}) {
         std::vector<std::string> argv{WG_HEADLESS_EXE, "--online", "--player", folder_ / player};
         argv.insert(argv.end(), more.begin(), more.end());
@@ -214,5 +226,96 @@ TEST_F(OnlineMatch, AChallengeReachesTheOtherGameAsAPushAndWhoLeavesMidMatchLeav
     ASSERT_NE(result, std::string::npos) << output;
     EXPECT_LT(left, result) << output;
 }
+
+// A challenge from Ann's lobby to her friend Bo, who waits in a quick match he started from his
+// lobby, and Bo's answer.
+struct InvitationCase {
+    const char* name;
+    const char* answer;
+    // Both play the match to its end; otherwise Ann hears of the decline.
+    bool played;
+    std::vector<std::string> boSays;
+};
+
+void PrintTo(const InvitationCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LobbyInvitation : public OnlineMatch, public ::testing::WithParamInterface<InvitationCase> {};
+
+TEST_P(LobbyInvitation, GoesFromTheLobbyThroughTheServerToTheOtherGamesDialog) {
+    const InvitationCase& c = GetParam();
+    writeProfile("ann", "1001", "Ann", "1002", "Bo");
+    writeProfile("bo", "1002", "Bo", "1001", "Ann");
+    ChildProcess& bo = startGame("bo", {"--lobby", "--answer", c.answer});
+    ASSERT_TRUE(waitUntil([&] { return metric("wordchain_waiting_players") == 1; }, kMatchLimit))
+        << bo.output();
+    ChildProcess& ann = startGame("ann", {"--lobby", "--challenge", folder_ / "bo"});
+
+    const int annStatus = ann.wait(kMatchLimit);
+    const int boStatus = bo.wait(kMatchLimit);
+    for (const char* line : {"online: logged in as Ann (fb1001)\n",
+                             "online: challenging Bo (fb1002) from the lobby's friends tab\n",
+                             "online: the invite room is open; the invitation is on its way\n"}) {
+        EXPECT_TRUE(says(ann, line)) << line << ann.output();
+    }
+    for (const char* line : {"online: logged in as Bo (fb1002)\n",
+                             "online: looking for a quick match from the lobby\n",
+                             "online: a challenge has arrived\n"}) {
+        EXPECT_TRUE(says(bo, line)) << line << bo.output();
+    }
+    for (const std::string& line : c.boSays) EXPECT_TRUE(says(bo, line)) << line << bo.output();
+    // The push went through the delivery folder, and Bo's host took it from there.
+    const std::filesystem::path pushes = folder_ / "server/pushes";
+    ASSERT_TRUE(std::filesystem::is_directory(pushes));
+    EXPECT_TRUE(std::filesystem::is_empty(pushes));
+
+    EXPECT_EQ(boStatus, 0) << bo.output();
+    if (!c.played) {
+        EXPECT_EQ(annStatus, 1) << ann.output();
+        EXPECT_TRUE(says(ann, "online: the matching screen says \"Invitation declined.\"\n"))
+            << ann.output();
+        for (ChildProcess* game : {&ann, &bo}) {
+            EXPECT_FALSE(says(*game, "online: the match starts")) << game->output();
+        }
+        return;
+    }
+    EXPECT_EQ(annStatus, 0) << ann.output();
+    for (ChildProcess* game : {&ann, &bo}) {
+        EXPECT_TRUE(says(*game, "online: the match starts\n")) << game->output();
+        EXPECT_FALSE(says(*game, "against the computer")) << game->output();
+    }
+    const std::vector<Turn> annTurns = turns(ann.output());
+    EXPECT_FALSE(annTurns.empty()) << ann.output();
+    EXPECT_EQ(mirrored(annTurns), turns(bo.output())) << ann.output() << bo.output();
+    const std::string annResult = lineStarting(ann.output(), "result: ");
+    const std::string boResult = lineStarting(bo.output(), "result: ");
+    ASSERT_FALSE(annResult.empty()) << ann.output();
+    ASSERT_FALSE(boResult.empty()) << bo.output();
+    EXPECT_NE(annResult.find("won") != std::string::npos, boResult.find("won") != std::string::npos)
+        << annResult << " / " << boResult;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, LobbyInvitation,
+    ::testing::Values(
+        InvitationCase{"AcceptedInTheDialog",
+                       "accept",
+                       true,
+                       {"online: accepting the challenge of Ann (fb1001)\n"}},
+        InvitationCase{"DeclinedInTheDialog",
+                       "decline",
+                       false,
+                       {"online: declining the challenge of Ann (fb1001)\n",
+                        "online: the lobby lists Ann (fb1001) first, with an accept button\n",
+                        "online: the decline has been sent; the lobby offers to challenge Ann "
+                        "again\n"}},
+        InvitationCase{"ClosedThenAcceptedFromTheLobby",
+                       "close",
+                       true,
+                       {"online: closing unanswered the challenge of Ann (fb1001)\n",
+                        "online: the lobby lists Ann (fb1001) first, with an accept button\n",
+                        "online: accepting the challenge of Ann (fb1001) from the lobby\n"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -270,6 +270,44 @@ TEST_F(MatchingTimelineTest, TheBackButtonLeavesASearchForTheLobby) {
     EXPECT_EQ(server.heard()[2], kClosedByClient);
 }
 
+// A search left for the lobby just before one of its requests is due: the request would come
+// during the fade, behind the lobby (or the room of a challenge accepted meanwhile).
+struct LeftSearchCase {
+    const char* name;
+    // When the back button is tapped, in seconds after the screen opened.
+    double leaveAt;
+};
+
+void PrintTo(const LeftSearchCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LeftSearch : public MatchingFixture, public ::testing::WithParamInterface<LeftSearchCase> {};
+
+TEST_P(LeftSearch, StartsNothingDuringTheFade) {
+    serve([](ScriptedServer::Peer& peer) {
+        peer.authenticate();
+        peer.hear();
+        peer.say(kRoomCreated);
+        peer.waitForClose();
+    });
+    open(Scene::createSceneForQuickMatch());
+    advanceTo(GetParam().leaveAt);
+    harness_.tap(screen_->getBackButton());
+    advanceTo(GetParam().leaveAt + 3);
+    EXPECT_NE(running<MultiPlayerStageScene>(), nullptr);
+    EXPECT_FALSE(client()->isConnected());
+    EXPECT_FALSE(has(EVENT_MP_ON_CLOSED));
+}
+
+const LeftSearchCase kLeftSearchCases[] = {
+    {"BeforeTheFirstRequest", 1.0 - kSlack},
+    {"BeforeTheWidenedRequest", 14.0 - kSlack},
+};
+
+INSTANTIATE_TEST_SUITE_P(Steps, LeftSearch, ::testing::ValuesIn(kLeftSearchCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The challenge: an invite room, then the push to the challenged player's token.
 struct PushCase {
     const char* name;
