@@ -101,8 +101,8 @@ std::string ClusterFixture::url(int node) const {
     return "ws://127.0.0.1:" + std::to_string(nodes.at(static_cast<std::size_t>(node)).port);
 }
 
-HttpAnswer ClusterFixture::post(int node, const std::string& target) {
-    return postTo(nodes.at(static_cast<std::size_t>(node)).port, target);
+HttpAnswer ClusterFixture::post(int node, const std::string& target, const std::string& body) {
+    return postTo(nodes.at(static_cast<std::size_t>(node)).port, target, body);
 }
 
 std::vector<std::size_t> ClusterFixture::countInLogs(const std::string& text) const {

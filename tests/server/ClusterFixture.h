@@ -37,7 +37,7 @@ protected:
     void killNode(int node);
 
     std::string url(int node) const;
-    HttpAnswer post(int node, const std::string& target);
+    HttpAnswer post(int node, const std::string& target, const std::string& body = "");
     // Waits until every running node's log holds text more often than it did at `before`.
     bool waitForLogInEveryNode(const std::string& text, const std::vector<std::size_t>& before);
     std::vector<std::size_t> countInLogs(const std::string& text) const;

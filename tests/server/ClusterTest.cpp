@@ -9,6 +9,7 @@
 #include <rapidjson/writer.h>
 
 #include <csignal>
+#include <filesystem>
 #include <set>
 
 namespace servertest {
@@ -21,6 +22,7 @@ using Clock = std::chrono::steady_clock;
 constexpr auto OUTAGE = 4s;
 // Words sent back to back, which must arrive in the order they were typed.
 constexpr int BURST = 12;
+constexpr const char* PYTHON = "/usr/bin/python3";
 constexpr const char* LINK_BACK = "\"event\":\"redis_back\"";
 
 std::string compact(const rapidjson::Value& value) {
@@ -230,6 +232,82 @@ TEST_F(ClusterTest, AReconnectToTheOtherNodeTakesTheClientIdOver) {
     EXPECT_FALSE(fresh.ended());
     EXPECT_FALSE(bo.hasUnread());
 }
+
+TEST_F(ClusterTest, ARelayNamingAPlayerOfAnotherRoomGoesNowhere) {
+    GameClient ann("client-ann", userNamed("Ann")), bo("client-bo", userNamed("Bo"));
+    GameClient cy("client-cy", userNamed("Cy")), di("client-di", userNamed("Di"));
+    ASSERT_TRUE(ann.join(url(0), SECRET));
+    ASSERT_TRUE(bo.join(url(1), SECRET));
+    ASSERT_TRUE(cy.join(url(1), SECRET));
+    ASSERT_TRUE(di.join(url(0), SECRET));
+    ASSERT_NO_FATAL_FAILURE(meet(ann, bo, true));
+    ASSERT_NO_FATAL_FAILURE(meet(cy, di, true));
+
+    // Another room's players on the partner's node and on the sender's own node.
+    ann.send(GameClient::relayMessage("client-cy", R"({"an":"fw","w":"forged","pt":99})"));
+    ann.send(GameClient::relayMessage("client-di", R"({"an":"fw","w":"forged","pt":99})"));
+    relay(ann, bo, R"({"an":"tg"})");
+    relay(di, cy, R"({"an":"tg"})");
+    drainFor(100ms);
+    EXPECT_FALSE(cy.hasUnread());
+    EXPECT_FALSE(di.hasUnread());
+    EXPECT_FALSE(bo.hasUnread());
+}
+
+TEST_F(ClusterTest, APushTokenPresentedOnOneNodeIsPushableFromTheOther) {
+    const std::string push =
+        R"({"key":1,"payload":{"to":"token-Ann","priority":"high","notification":{"title":"Glyphspar",)"
+        R"("body":"Your friend Bo installed Glyphspar! Challenge them to a Battle!","icon":"invite",)"
+        R"("sound":"invite.mp3","color":"#e84855"}}})";
+    EXPECT_EQ(post(1, "/push", push).status, 403);
+    GameClient ann("client-ann", userNamed("Ann"));
+    ASSERT_TRUE(ann.join(url(0), SECRET));
+    EXPECT_EQ(post(1, "/push", push).status, 202);
+    EXPECT_TRUE(drainUntil([&] {
+        std::error_code ec;
+        return !std::filesystem::is_empty(folder / "node-1/pushes", ec) && !ec;
+    }));
+}
+
+struct VanishCase {
+    std::string name;
+    friend void PrintTo(const VanishCase& c, std::ostream* os) { *os << c.name; }
+    int signal;
+};
+
+class VanishingPartnerTest : public ClusterTest, public ::testing::WithParamInterface<VanishCase> {};
+
+// An independent client holds a quick match on one node and vanishes; its partner on the other
+// node hears of it from the node that held it.
+TEST_P(VanishingPartnerTest, ThePartnerOnTheOtherNodeHearsOpponentLeftWithinThePongWait) {
+    ChildProcess other({PYTHON, WG_SERVER_TEST_SCRIPT, "hold", std::to_string(nodes[0].port),
+                        SECRET, "client-python"},
+                       folder / "hold.log");
+    ASSERT_TRUE(drainUntil([&] {
+        return other.output().find("room_created") != std::string::npos || !other.running();
+    }));
+    ASSERT_TRUE(other.running()) << other.output();
+
+    GameClient bo("client-bo", userNamed("Bo"));
+    ASSERT_TRUE(bo.join(url(1), SECRET));
+    bo.send(bo.quickMatchMessage(0));
+    ASSERT_EQ(bo.nextReply(), "res:room_connected");
+    EXPECT_EQ(textAt(bo.last(), {"room", "p1", "clientId"}), "client-python");
+    bo.send(GameClient::relayMessage("client-python", R"({"an":"gi","rule":1})"));
+    ASSERT_TRUE(drainUntil([&] { return other.output().find("\"gi\"") != std::string::npos; }))
+        << other.output();
+
+    const auto vanished = Clock::now();
+    other.signal(GetParam().signal);
+    EXPECT_EQ(bo.nextReply(), "res:opponent_left");
+    EXPECT_LT(Clock::now() - vanished, lossNoticed());
+    EXPECT_FALSE(bo.ended());
+}
+
+INSTANTIATE_TEST_SUITE_P(Clients, VanishingPartnerTest,
+                         ::testing::Values(VanishCase{"KilledWithSigkill", SIGKILL},
+                                           VanishCase{"FrozenAndAnsweringNoPing", SIGSTOP}),
+                         [](const auto& info) { return info.param.name; });
 
 class ThreeNodeTest : public ClusterTest {
 protected:
