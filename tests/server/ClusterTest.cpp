@@ -275,7 +275,8 @@ struct VanishCase {
     int signal;
 };
 
-class VanishingPartnerTest : public ClusterTest, public ::testing::WithParamInterface<VanishCase> {};
+class VanishingPartnerTest : public ClusterTest,
+                             public ::testing::WithParamInterface<VanishCase> {};
 
 // An independent client holds a quick match on one node and vanishes; its partner on the other
 // node hears of it from the node that held it.
@@ -402,6 +403,8 @@ TEST_P(RedisOutageTest, RoomsEndCleanlyAndNewMatchesWorkOnceItIsBack) {
     ASSERT_TRUE(bo.join(url(1), SECRET));
     ASSERT_TRUE(cy.join(url(0), SECRET));
     ASSERT_TRUE(di.join(url(1), SECRET));
+    GameClient gus("client-gus", userNamed("Gus"));
+    ASSERT_TRUE(gus.join(url(1), SECRET));
     ASSERT_NO_FATAL_FAILURE(meet(ann, bo, false));
     relay(bo, ann, R"({"an":"gi","rule":1})");
     cy.send(cy.inviteMatchMessage(0));
@@ -422,6 +425,9 @@ TEST_P(RedisOutageTest, RoomsEndCleanlyAndNewMatchesWorkOnceItIsBack) {
         EXPECT_LT(Clock::now() - stopped, lossNoticed()) << player->clientId();
     }
     for (GameClient* player : {&ann, &bo, &cy, &di}) EXPECT_FALSE(player->ended());
+    // A match asked for while Redis is away is not left waiting either.
+    gus.send(gus.quickMatchMessage(0));
+    EXPECT_EQ(gus.nextReply(), "res:room_expired");
 
     drainFor(
         std::chrono::duration_cast<std::chrono::milliseconds>(OUTAGE - (Clock::now() - stopped)));
