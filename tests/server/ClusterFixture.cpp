@@ -2,8 +2,6 @@
 
 #include "engine/base/MainThreadQueue.h"
 
-#include <boost/asio/ip/tcp.hpp>
-
 #include <csignal>
 #include <regex>
 
@@ -11,18 +9,10 @@ namespace servertest {
 
 namespace {
 
-constexpr const char* REDIS_SERVER = "/usr/bin/redis-server";
-constexpr const char* REDIS_READY = "Ready to accept connections";
 constexpr const char* NODE_STARTED = "\"event\":\"start\"";
 constexpr int NODE_THREADS = 2;
 constexpr double PAIRING_SWEEP_SECONDS = 0.05;
 constexpr double CLOSE_GRACE_SECONDS = 1.0;
-
-std::uint16_t freePort() {
-    boost::asio::io_context io;
-    boost::asio::ip::tcp::acceptor acceptor(io, {boost::asio::ip::make_address("127.0.0.1"), 0});
-    return acceptor.local_endpoint().port();
-}
 
 std::size_t occurrences(const std::string& text, const std::string& part) {
     std::size_t count = 0;
@@ -33,27 +23,13 @@ std::size_t occurrences(const std::string& text, const std::string& part) {
 
 }  // namespace
 
-ClusterFixture::ClusterFixture() : redisPort(freePort()) {
+ClusterFixture::ClusterFixture() {
     engine::MainThreadQueue::getInstance().clear();
 }
 
 ClusterFixture::~ClusterFixture() {
     nodes.clear();
-    redis.reset();
     engine::MainThreadQueue::getInstance().clear();
-}
-
-void ClusterFixture::startRedis() {
-    redis.reset();
-    redis = std::make_unique<ChildProcess>(
-        std::vector<std::string>{REDIS_SERVER, "--port", std::to_string(redisPort), "--bind",
-                                 "127.0.0.1", "--save", "", "--appendonly", "no", "--dir",
-                                 folder.path()},
-        folder / ("redis-" + std::to_string(++redisStarts_) + ".log"));
-    const bool up = drainUntil([&] {
-        return redis->output().find(REDIS_READY) != std::string::npos || !redis->running();
-    });
-    ASSERT_TRUE(up && redis->running()) << redis->output();
 }
 
 void ClusterFixture::startNodes(int count) {
@@ -67,7 +43,7 @@ void ClusterFixture::startNodes(int count) {
             std::vector<std::string>{
                 std::string("WORDCHAIN_SERVER_SECRET=") + SECRET,
                 "WORDCHAIN_SERVER_REDIS_HOST=127.0.0.1",
-                "WORDCHAIN_SERVER_REDIS_PORT=" + std::to_string(redisPort),
+                "WORDCHAIN_SERVER_REDIS_PORT=" + std::to_string(redis.port()),
                 "WORDCHAIN_SERVER_DATA_FOLDER=" + folder / name,
                 "WORDCHAIN_SERVER_THREADS=" + std::to_string(NODE_THREADS),
                 "WORDCHAIN_SERVER_PING_INTERVAL_SECONDS=" + std::to_string(PING_INTERVAL_SECONDS),

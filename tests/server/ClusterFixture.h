@@ -1,7 +1,7 @@
 // ClusterFixture: a cluster on loopback for one test — Debian's redis-server and match-server
 // nodes (the server's own executable) sharing it, each on an ephemeral port, with one secret and
-// timings short enough for tests. Redis can be killed, frozen and started again on its port, a
-// node killed; whatever still runs is killed when the test ends.
+// timings short enough for tests. Tests take Redis away through `redis` and kill nodes; whatever
+// still runs is killed when the test ends.
 //
 // Thread rules: the test's thread, which drains the main-thread queue while it waits.
 #pragma once
@@ -16,6 +16,7 @@
 
 #include "tests/engine/TempFolder.h"
 #include "tests/server/ChildProcess.h"
+#include "tests/server/RedisProcess.h"
 #include "tests/server/ServerFixture.h"
 
 namespace servertest {
@@ -30,8 +31,6 @@ protected:
     ClusterFixture();
     ~ClusterFixture() override;
 
-    // Starts redis-server on redisPort, the same port every time, and waits until it listens.
-    void startRedis();
     // Starts nodes until there are count, each waiting until it serves.
     void startNodes(int count);
     void killNode(int node);
@@ -53,12 +52,8 @@ protected:
     };
 
     enginetest::TempFolder folder;
-    std::uint16_t redisPort;
-    std::unique_ptr<ChildProcess> redis;
+    RedisProcess redis;
     std::vector<Node> nodes;
-
-private:
-    int redisStarts_ = 0;
 };
 
 }  // namespace servertest

@@ -58,7 +58,7 @@ std::string delivered(const std::string& inGameMessage) {
 class ClusterTest : public ClusterFixture {
 protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(startRedis());
+        ASSERT_TRUE(redis.ready());
         ASSERT_NO_FATAL_FAILURE(startNodes(nodeCount()));
     }
     virtual int nodeCount() const { return 2; }
@@ -390,8 +390,7 @@ TEST_F(ThreeNodeTest, AKilledNodesPartnersHearOpponentLeftWithinThePongWait) {
 struct OutageCase {
     std::string name;
     friend void PrintTo(const OutageCase& c, std::ostream* os) { *os << c.name; }
-    int stop;         // the signal that takes Redis away
-    bool freshRedis;  // whether it comes back empty (started again) or with what it held
+    bool frozen;  // frozen with what it holds and let go on, or killed and started again empty
 };
 
 class RedisOutageTest : public ClusterTest, public ::testing::WithParamInterface<OutageCase> {};
@@ -414,7 +413,10 @@ TEST_P(RedisOutageTest, RoomsEndCleanlyAndNewMatchesWorkOnceItIsBack) {
 
     const std::vector<std::size_t> linksBack = countInLogs(LINK_BACK);
     const auto stopped = Clock::now();
-    redis->signal(GetParam().stop);
+    if (GetParam().frozen)
+        redis.signal(SIGSTOP);
+    else
+        redis.kill();
     // Both players of the room still connected hear the end; the waiting players' waits end.
     for (GameClient* player : {&ann, &bo}) {
         EXPECT_EQ(player->nextReply(), "res:opponent_left") << player->clientId();
@@ -431,10 +433,10 @@ TEST_P(RedisOutageTest, RoomsEndCleanlyAndNewMatchesWorkOnceItIsBack) {
 
     drainFor(
         std::chrono::duration_cast<std::chrono::milliseconds>(OUTAGE - (Clock::now() - stopped)));
-    if (GetParam().freshRedis)
-        ASSERT_NO_FATAL_FAILURE(startRedis());
+    if (GetParam().frozen)
+        redis.signal(SIGCONT);
     else
-        redis->signal(SIGCONT);
+        ASSERT_TRUE(redis.restart());
     ASSERT_TRUE(waitForLogInEveryNode(LINK_BACK, linksBack))
         << nodes[0].process->output() << nodes[1].process->output();
 
@@ -457,8 +459,8 @@ TEST_P(RedisOutageTest, RoomsEndCleanlyAndNewMatchesWorkOnceItIsBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stops, RedisOutageTest,
-                         ::testing::Values(OutageCase{"KilledAndStartedAgain", SIGKILL, true},
-                                           OutageCase{"FrozenAndResumed", SIGSTOP, false}),
+                         ::testing::Values(OutageCase{"KilledAndStartedAgain", false},
+                                           OutageCase{"FrozenAndResumed", true}),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace

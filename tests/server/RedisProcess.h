@@ -20,6 +20,8 @@ public:
     bool ready();
     int port() const { return port_; }
     void kill();
+    // SIGSTOP freezes it with everything it holds, SIGCONT lets it go on.
+    void signal(int sig) { process_->signal(sig); }
     // Starts again on the same port; true once it answers.
     bool restart();
 
