@@ -91,6 +91,7 @@ void RedisMatchStore::start() {
         stopping_ = false;
     }
     wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    publisher_.start();
     if (!connectLink()) {
         std::lock_guard lock(mutex_);
         ServerLog::write("redis_lost", {{"host", settings_.redisHost},
@@ -110,6 +111,7 @@ void RedisMatchStore::stop() {
     keeperWake_.notify_all();
     keeper_.join();
     closeLink();
+    publisher_.stop();
     ::close(wakeFd_);
     wakeFd_ = -1;
     std::lock_guard lock(mutex_);
@@ -184,9 +186,12 @@ void RedisMatchStore::clearPreviousRun(const std::string& previous) {
             const redisReply* keys = page->element[1];
             for (std::size_t i = 0; i < keys->elements; ++i) {
                 const std::string key(keys->element[i]->str, keys->element[i]->len);
-                const std::string connection = key.substr(key.rfind('/') + 1);
-                commands_.script(redisscripts::LEAVE,
-                                 {previous, connection, "", replies::OPPONENT_LEFT});
+                RemotePlayerChannel::Address partner;
+                std::string roomId;
+                if (partnerInRedis(commands_.script(redisscripts::LEAVE,
+                                                    {previous, key.substr(key.rfind('/') + 1), ""}),
+                                   partner, roomId))
+                    tell(partner, roomId, replies::OPPONENT_LEFT);
             }
         } while (cursor != "0");
     }
@@ -507,19 +512,40 @@ void RedisMatchStore::leave(const std::string& clientId, const PlayerChannel* ch
         std::lock_guard routesLock(routesMutex_);
         routes_.erase(connectionId);
     }
-    bool told = false;
-    if (linked_)
-        told = isOne(commands_.script(redisscripts::LEAVE,
-                                      {node_, connectionId, clientId, replies::OPPONENT_LEFT}));
-    if (connection.phase != Phase::IN_ROOM) return;
-    // A partner here hears it at once; one elsewhere through the script, or else directly.
-    if (connection.partner.node == node_) {
-        if (auto partner = connections_.find(connection.partner.connection);
-            partner != connections_.end() && partner->second.roomId == connection.roomId)
-            endLocally(partner->second, partner->first, replies::OPPONENT_LEFT);
-    } else if (!told && connection.remotePartner) {
-        connection.remotePartner->roomEnded(replies::OPPONENT_LEFT);
+    // Redis knows a partner whose announcement may still be on its way; else this node does.
+    RemotePlayerChannel::Address partner;
+    std::string roomId;
+    const bool known = linked_ && partnerInRedis(commands_.script(redisscripts::LEAVE,
+                                                                  {node_, connectionId, clientId}),
+                                                 partner, roomId);
+    if (!known) {
+        if (connection.phase != Phase::IN_ROOM) return;
+        partner = connection.partner;
+        roomId = connection.roomId;
     }
+    if (partner.node == node_)
+        if (auto local = connections_.find(partner.connection);
+            local != connections_.end() && local->second.phase == Phase::IN_ROOM &&
+            local->second.roomId == roomId)
+            endLocally(local->second, local->first, replies::OPPONENT_LEFT);
+    // Through the publisher, behind the relays already sent and the announcement if any.
+    tell(partner, roomId, replies::OPPONENT_LEFT);
+}
+
+bool RedisMatchStore::partnerInRedis(const RedisLink::Reply& reply,
+                                     RemotePlayerChannel::Address& partner, std::string& roomId) {
+    if (!reply || reply->type != REDIS_REPLY_ARRAY || reply->elements != 3) return false;
+    partner.node.assign(reply->element[0]->str, reply->element[0]->len);
+    partner.connection.assign(reply->element[1]->str, reply->element[1]->len);
+    roomId.assign(reply->element[2]->str, reply->element[2]->len);
+    return true;
+}
+
+void RedisMatchStore::tell(const RemotePlayerChannel::Address& partner, const std::string& roomId,
+                           const char* reply) {
+    publisher_.publish(RemotePlayerChannel::channelOf(partner.node),
+                       std::string(1, RemotePlayerChannel::ENDED) + '\n' + partner.connection +
+                           '\n' + roomId + '\n' + reply);
 }
 
 void RedisMatchStore::quickMatch(Player player, const std::string& nameSpace, int xp) {
