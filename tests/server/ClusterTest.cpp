@@ -148,7 +148,11 @@ TEST_P(CrossNodeMatchTest, PlaysMatchesAndRematchesUntilOneSideLeaves) {
     GameClient& leaver = GetParam().creatorLeaves ? ann : bo;
     GameClient& stayer = GetParam().creatorLeaves ? bo : ann;
     const int leaverNode = GetParam().creatorLeaves ? 0 : 1;
+    // The last word typed before leaving comes before the news of the leaving.
+    const std::string lastWord = R"({"an":"fw","w":"goodbye","pt":7})";
+    leaver.send(GameClient::relayMessage(stayer.clientId(), lastWord));
     leaver.close();
+    EXPECT_EQ(stayer.next(), delivered(lastWord));
     EXPECT_EQ(stayer.nextReply(), "res:opponent_left");
     EXPECT_FALSE(stayer.ended());
 
