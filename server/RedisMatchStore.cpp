@@ -188,22 +188,41 @@ void RedisMatchStore::clearPreviousRun(const std::string& previous) {
                 const std::string key(keys->element[i]->str, keys->element[i]->len);
                 RemotePlayerChannel::Address partner;
                 std::string roomId;
-                if (partnerInRedis(commands_.script(redisscripts::LEAVE,
-                                                    {previous, key.substr(key.rfind('/') + 1), ""}),
-                                   partner, roomId))
+                if (partnerInRedis(
+                        run(redisscripts::LEAVE, {previous, key.substr(key.rfind('/') + 1), ""}),
+                        partner, roomId))
                     tell(partner, roomId, replies::OPPONENT_LEFT);
             }
         } while (cursor != "0");
     }
 }
 
+RedisLink::Reply RedisMatchStore::run(const RedisLink::Script& script,
+                                      const RedisLink::Command& arguments) {
+    RedisLink::Reply reply = commands_.script(script, arguments);
+    // A Redis that cannot run the scripts (too old, a cluster, a full memory) answers every
+    // request with "room_expired": the operator needs to know why.
+    if (reply && reply->type == REDIS_REPLY_ERROR)
+        ServerLog::write("redis_error", {{"error", std::string(reply->str, reply->len)}});
+    return reply;
+}
+
 void RedisMatchStore::rebindAll() {
-    for (auto& [clientId, connectionId] : clients_) {
-        RedisLink::Reply bound = commands_.script(
-            redisscripts::BIND, {node_, connectionId, clientId, "", "1", text(keyTtlMs_), "1"});
-        if (bound && bound->type == REDIS_REPLY_INTEGER && bound->integer == 0)
-            connections_[connectionId].channel->replaced();
+    if (clients_.empty()) return;
+    // Each connection still open binds again, in one round trip for all of them.
+    commands_.command({"SCRIPT", "LOAD", redisscripts::BIND.body});
+    std::vector<RedisLink::Command> commands;
+    std::vector<std::string> connectionIds;
+    for (const auto& [clientId, connectionId] : clients_) {
+        commands.push_back({"EVALSHA", redisscripts::BIND.sha1, "0", node_, connectionId, clientId,
+                            "", "1", text(keyTtlMs_), "1"});
+        connectionIds.push_back(connectionId);
     }
+    std::vector<RedisLink::Reply> replies;
+    if (!commands_.pipeline(commands, replies)) return;
+    for (std::size_t i = 0; i < replies.size(); ++i)
+        if (replies[i] && replies[i]->type == REDIS_REPLY_INTEGER && replies[i]->integer == 0)
+            connections_[connectionIds[i]].channel->replaced();
 }
 
 void RedisMatchStore::linkDown(const std::string& reason) {
@@ -326,6 +345,8 @@ void RedisMatchStore::refresh() {
                 continue;
             leftRooms.push_back(connection.roomId);
             leftRooms.push_back(location(node_, id));
+            // A node only slow to refresh its key is still listening: it ends its side too.
+            tell(connection.partner, connection.roomId, replies::OPPONENT_LEFT);
             endLocally(connection, id, replies::OPPONENT_LEFT);
         }
     }
@@ -336,11 +357,11 @@ void RedisMatchStore::refresh() {
 }
 
 void RedisMatchStore::sweep() {
-    commands_.script(redisscripts::SWEEP,
-                     {text(milliseconds(settings_.pairingSweepSeconds * SWEEP_LOCK_SHARE)),
-                      RandomHex::make(), text(settings_.xpWindow), text(settings_.xpWidenPerSecond),
-                      text(milliseconds(settings_.quickMatchExpirySeconds)), text(keyTtlMs_),
-                      replies::ROOM_EXPIRED});
+    run(redisscripts::SWEEP,
+        {text(milliseconds(settings_.pairingSweepSeconds * SWEEP_LOCK_SHARE)), RandomHex::make(),
+         text(settings_.xpWindow), text(settings_.xpWidenPerSecond),
+         text(milliseconds(settings_.quickMatchExpirySeconds)), text(keyTtlMs_),
+         replies::ROOM_EXPIRED});
 }
 
 void RedisMatchStore::expireInvites() {
@@ -355,8 +376,7 @@ void RedisMatchStore::expireInvites() {
         node = node_;
     }
     for (const auto& [connectionId, roomId] : due) {
-        if (!isOne(commands_.script(redisscripts::EXPIRE_INVITE, {node, connectionId, roomId})))
-            continue;
+        if (!isOne(run(redisscripts::EXPIRE_INVITE, {node, connectionId, roomId}))) continue;
         std::lock_guard lock(mutex_);
         auto found = connections_.find(connectionId);
         if (found != connections_.end() && found->second.phase == Phase::INVITING &&
@@ -491,8 +511,7 @@ void RedisMatchStore::bind(const std::string& clientId,
             old->second.channel->replaced();
     bound = connectionId;
     if (!linked_) return;
-    commands_.script(
-        redisscripts::BIND,
+    run(redisscripts::BIND,
         {node_, connectionId, clientId, pushToken,
          text(milliseconds(settings_.pushTokenDays * SECONDS_PER_DAY)), text(keyTtlMs_), "0"});
 }
@@ -515,9 +534,9 @@ void RedisMatchStore::leave(const std::string& clientId, const PlayerChannel* ch
     // Redis knows a partner whose announcement may still be on its way; else this node does.
     RemotePlayerChannel::Address partner;
     std::string roomId;
-    const bool known = linked_ && partnerInRedis(commands_.script(redisscripts::LEAVE,
-                                                                  {node_, connectionId, clientId}),
-                                                 partner, roomId);
+    const bool known =
+        linked_ &&
+        partnerInRedis(run(redisscripts::LEAVE, {node_, connectionId, clientId}), partner, roomId);
     if (!known) {
         if (connection.phase != Phase::IN_ROOM) return;
         partner = connection.partner;
@@ -554,12 +573,12 @@ void RedisMatchStore::quickMatch(Player player, const std::string& nameSpace, in
     Connection* connection = find(player.channel.get(), connectionId);
     RedisLink::Reply paired;
     if (connection && linked_)
-        paired = commands_.script(redisscripts::QUICK_MATCH,
-                                  {node_, connectionId, player.clientId, player.json, nameSpace,
-                                   text(static_cast<long long>(xp)), text(settings_.xpWindow),
-                                   text(settings_.xpWidenPerSecond),
-                                   text(milliseconds(settings_.quickMatchExpirySeconds)),
-                                   RandomHex::make(), text(keyTtlMs_)});
+        paired = run(redisscripts::QUICK_MATCH,
+                     {node_, connectionId, player.clientId, player.json, nameSpace,
+                      text(static_cast<long long>(xp)), text(settings_.xpWindow),
+                      text(settings_.xpWidenPerSecond),
+                      text(milliseconds(settings_.quickMatchExpirySeconds)), RandomHex::make(),
+                      text(keyTtlMs_), replies::ROOM_EXPIRED});
     if (!paired || paired->type != REDIS_REPLY_INTEGER) {
         player.channel->deliver(replies::ROOM_EXPIRED);
         if (connection) connection->phase = Phase::ENDED;
@@ -576,10 +595,10 @@ void RedisMatchStore::inviteMatch(Player player) {
     Connection* connection = find(player.channel.get(), connectionId);
     const std::string roomId = RandomHex::make();
     if (!connection || !linked_ ||
-        !isOne(commands_.script(redisscripts::INVITE,
-                                {node_, connectionId, player.clientId, player.json, roomId,
-                                 text(milliseconds(settings_.inviteExpirySeconds)),
-                                 text(milliseconds(settings_.inviteExpirySeconds) + keyTtlMs_)}))) {
+        !isOne(run(redisscripts::INVITE,
+                   {node_, connectionId, player.clientId, player.json, roomId,
+                    text(milliseconds(settings_.inviteExpirySeconds)),
+                    text(milliseconds(settings_.inviteExpirySeconds) + keyTtlMs_)}))) {
         player.channel->deliver(replies::ROOM_EXPIRED);
         if (connection) connection->phase = Phase::ENDED;
         return;
@@ -596,8 +615,8 @@ void RedisMatchStore::joinMatch(Player player, const std::string& roomId) {
     std::string connectionId;
     Connection* connection = find(player.channel.get(), connectionId);
     if (!connection || !linked_ ||
-        !isOne(commands_.script(redisscripts::JOIN, {node_, connectionId, player.clientId,
-                                                     player.json, roomId, text(keyTtlMs_)}))) {
+        !isOne(run(redisscripts::JOIN,
+                   {node_, connectionId, player.clientId, player.json, roomId, text(keyTtlMs_)}))) {
         player.channel->deliver(replies::ROOM_EXPIRED);
         if (connection) connection->phase = Phase::ENDED;
         return;
@@ -611,7 +630,7 @@ bool RedisMatchStore::decline(const std::string& roomId) {
         std::lock_guard lock(mutex_);
         if (!linked_) return false;
     }
-    return isOne(commands_.script(redisscripts::DECLINE, {roomId, replies::INVITE_DECLINED}));
+    return isOne(run(redisscripts::DECLINE, {roomId, replies::INVITE_DECLINED}));
 }
 
 bool RedisMatchStore::knowsPushToken(const std::string& token) {

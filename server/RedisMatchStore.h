@@ -82,6 +82,7 @@ private:
     void linkDown(const std::string& reason);
     void clearPreviousRun(const std::string& previous);
     void rebindAll();
+    RedisLink::Reply run(const RedisLink::Script& script, const RedisLink::Command& arguments);
     void maintain();
     void refresh();
     void sweep();

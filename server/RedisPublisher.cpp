@@ -74,11 +74,7 @@ void RedisPublisher::run() {
                 queue_.pop_front();
             }
         }
-        if (!link_.pipeline(batch, replies)) {
-            // The keeper sees the broken link and ends the rooms; what waits here is stale.
-            std::lock_guard lock(mutex_);
-            open_ = false;
-            queue_.clear();
-        }
+        // On a failure the keeper sees the broken link, ends the rooms and closes this.
+        link_.pipeline(batch, replies);
     }
 }

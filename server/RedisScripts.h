@@ -35,6 +35,11 @@ local function dropWaiter(ns, w)
   redis.call('ZREM', 'wc:wait:' .. ns, w.m)
   redis.call('DEL', 'wc:waiter:' .. w.m)
 end
+-- Also for a waiter whose node looks dead: a node only slow to refresh still hears it.
+local function expireWaiter(ns, w, reply)
+  dropWaiter(ns, w)
+  send(w.i, 'E\n' .. w.c .. '\n\n' .. reply)
+end
 local function canPair(a, b, t, window, widen)
   if a.id == b.id then return false end
   if a.xp == 0 or b.xp == 0 then return true end
@@ -83,7 +88,8 @@ return 1
 )LUA"};
 
 // ARGV: node, connection, client id, player json, namespace, xp, window, widen per second,
-// wait expiry ms, room id, key ttl ms. 1 when paired (both hear it), 0 when waiting.
+// wait expiry ms, room id, key ttl ms, the expiry reply. 1 when paired (both hear it), 0 when
+// waiting.
 inline const RedisLink::Script QUICK_MATCH{std::string(COMMON) + R"LUA(
 local ns = ARGV[5]
 local window, widen, expiry, ttl = tonumber(ARGV[7]), tonumber(ARGV[8]), tonumber(ARGV[9]),
@@ -97,7 +103,7 @@ for _, member in ipairs(redis.call('ZRANGE', 'wc:wait:' .. ns, 0, -1)) do
   if not w then
     redis.call('ZREM', 'wc:wait:' .. ns, member)
   elseif not alive(w.i) then
-    dropWaiter(ns, w)
+    expireWaiter(ns, w, ARGV[12])
   elseif w.since + expiry > t and canPair(w, me, t, window, widen) then
     local d = distance(w, me)
     if not best or d < bestDistance then best, bestDistance = w, d end
@@ -134,11 +140,8 @@ for _, ns in ipairs(redis.call('SMEMBERS', 'wc:namespaces')) do
     local w = waiter(member)
     if not w then
       redis.call('ZREM', 'wc:wait:' .. ns, member)
-    elseif not alive(w.i) then
-      dropWaiter(ns, w)
-    elseif w.since + expiry <= t then
-      dropWaiter(ns, w)
-      send(w.i, 'E\n' .. w.c .. '\n\n' .. ARGV[7])
+    elseif not alive(w.i) or w.since + expiry <= t then
+      expireWaiter(ns, w, ARGV[7])
     else
       list[#list + 1] = w
     end

@@ -15,7 +15,8 @@ namespace servertest {
 
 class RedisProcess {
 public:
-    RedisProcess();
+    // With a password, Redis asks every connection for it.
+    explicit RedisProcess(std::string password = "");
     // True once it answers PING.
     bool ready();
     int port() const { return port_; }
@@ -29,6 +30,7 @@ private:
     void launch();
 
     enginetest::TempFolder folder_;
+    const std::string password_;
     int port_ = 0;
     std::unique_ptr<ChildProcess> process_;
 };
