@@ -32,24 +32,25 @@ ClusterFixture::~ClusterFixture() {
     engine::MainThreadQueue::getInstance().clear();
 }
 
-void ClusterFixture::startNodes(int count) {
+void ClusterFixture::startNodes(int count, const std::vector<std::string>& environment) {
     while (static_cast<int>(nodes.size()) < count) {
         const std::string name = "node-" + std::to_string(nodes.size());
         std::filesystem::create_directory(folder / name);
+        std::vector<std::string> settings{
+            std::string("WORDCHAIN_SERVER_SECRET=") + SECRET,
+            "WORDCHAIN_SERVER_REDIS_HOST=127.0.0.1",
+            "WORDCHAIN_SERVER_REDIS_PORT=" + std::to_string(redis.port()),
+            "WORDCHAIN_SERVER_DATA_FOLDER=" + folder / name,
+            "WORDCHAIN_SERVER_THREADS=" + std::to_string(NODE_THREADS),
+            "WORDCHAIN_SERVER_PING_INTERVAL_SECONDS=" + std::to_string(PING_INTERVAL_SECONDS),
+            "WORDCHAIN_SERVER_PONG_WAIT_SECONDS=" + std::to_string(PONG_WAIT_SECONDS),
+            "WORDCHAIN_SERVER_PAIRING_SWEEP_SECONDS=" + std::to_string(PAIRING_SWEEP_SECONDS),
+            "WORDCHAIN_SERVER_CLOSE_GRACE_SECONDS=" + std::to_string(CLOSE_GRACE_SECONDS)};
+        settings.insert(settings.end(), environment.begin(), environment.end());
         Node node;
         node.process = std::make_unique<ChildProcess>(
             std::vector<std::string>{WG_SERVER_BINARY, "--port", "0", "--listen", "127.0.0.1"},
-            folder / (name + ".log"),
-            std::vector<std::string>{
-                std::string("WORDCHAIN_SERVER_SECRET=") + SECRET,
-                "WORDCHAIN_SERVER_REDIS_HOST=127.0.0.1",
-                "WORDCHAIN_SERVER_REDIS_PORT=" + std::to_string(redis.port()),
-                "WORDCHAIN_SERVER_DATA_FOLDER=" + folder / name,
-                "WORDCHAIN_SERVER_THREADS=" + std::to_string(NODE_THREADS),
-                "WORDCHAIN_SERVER_PING_INTERVAL_SECONDS=" + std::to_string(PING_INTERVAL_SECONDS),
-                "WORDCHAIN_SERVER_PONG_WAIT_SECONDS=" + std::to_string(PONG_WAIT_SECONDS),
-                "WORDCHAIN_SERVER_PAIRING_SWEEP_SECONDS=" + std::to_string(PAIRING_SWEEP_SECONDS),
-                "WORDCHAIN_SERVER_CLOSE_GRACE_SECONDS=" + std::to_string(CLOSE_GRACE_SECONDS)});
+            folder / (name + ".log"), settings);
         ChildProcess& process = *node.process;
         const bool up = drainUntil([&] {
             return process.output().find(NODE_STARTED) != std::string::npos || !process.running();

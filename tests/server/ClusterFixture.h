@@ -31,8 +31,9 @@ protected:
     ClusterFixture();
     ~ClusterFixture() override;
 
-    // Starts nodes until there are count, each waiting until it serves.
-    void startNodes(int count);
+    // Starts nodes until there are count, each waiting until it serves; environment: extra
+    // NAME=VALUE settings for these nodes.
+    void startNodes(int count, const std::vector<std::string>& environment = {});
     void killNode(int node);
 
     std::string url(int node) const;

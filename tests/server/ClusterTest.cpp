@@ -347,7 +347,24 @@ TEST_F(ThreeNodeTest, OfTwoGuestsOnTwoNodesJoiningAtOnceOneGetsTheRoom) {
     EXPECT_FALSE(refused.hasUnread());
 }
 
-TEST_F(ThreeNodeTest, AKilledNodesPartnersHearOpponentLeftWithinThePongWait) {
+struct KillCase {
+    std::string name;
+    friend void PrintTo(const KillCase& c, std::ostream* os) { *os << c.name; }
+    std::string nodeId;  // the name the killed node comes back under; empty: a fresh one
+};
+
+class KilledNodeTest : public ClusterTest, public ::testing::WithParamInterface<KillCase> {
+protected:
+    int nodeCount() const override { return 0; }
+    std::vector<std::string> naming() const {
+        if (GetParam().nodeId.empty()) return {};
+        return {"WORDCHAIN_SERVER_NODE_ID=" + GetParam().nodeId};
+    }
+};
+
+TEST_P(KilledNodeTest, ItsPartnersHearOpponentLeftWithinThePongWaitAndItComesBackClean) {
+    ASSERT_NO_FATAL_FAILURE(startNodes(1, naming()));
+    ASSERT_NO_FATAL_FAILURE(startNodes(3));
     // Two rooms across the node that dies, one with its creator there and one with its guest,
     // and two players left waiting on it.
     GameClient ann("client-ann", userNamed("Ann")), bo("client-bo", userNamed("Bo"));
@@ -371,6 +388,8 @@ TEST_F(ThreeNodeTest, AKilledNodesPartnersHearOpponentLeftWithinThePongWait) {
 
     const auto killed = Clock::now();
     killNode(0);
+    // It comes back at once, as a supervisor restarts it: node 3.
+    ASSERT_NO_FATAL_FAILURE(startNodes(4, naming()));
     EXPECT_EQ(bo.nextReply(), "res:opponent_left");
     EXPECT_LT(Clock::now() - killed, lossNoticed());
     EXPECT_EQ(cy.nextReply(), "res:opponent_left");
@@ -380,7 +399,7 @@ TEST_F(ThreeNodeTest, AKilledNodesPartnersHearOpponentLeftWithinThePongWait) {
 
     // Nothing the dead node held pairs anyone: not its waiting player, not its invite room.
     GameClient gus("client-gus", userNamed("Gus"));
-    ASSERT_TRUE(gus.join(url(1), SECRET));
+    ASSERT_TRUE(gus.join(url(3), SECRET));
     gus.send(gus.joinMatchMessage(eveRoom));
     EXPECT_EQ(gus.nextReply(), "res:room_expired");
     GameClient boAgain(bo.clientId(), bo.user()), cyAgain(cy.clientId(), cy.user());
@@ -389,7 +408,19 @@ TEST_F(ThreeNodeTest, AKilledNodesPartnersHearOpponentLeftWithinThePongWait) {
     ASSERT_NO_FATAL_FAILURE(meet(boAgain, cyAgain, false));
     relay(boAgain, cyAgain, R"({"an":"gi","rule":1})");
     relay(cyAgain, boAgain, R"({"an":"tg"})");
+    // The players it had come back, one to it and one to another node, and meet across them.
+    GameClient annAgain(ann.clientId(), ann.user()), diAgain(di.clientId(), di.user());
+    ASSERT_TRUE(annAgain.join(url(3), SECRET));
+    ASSERT_TRUE(diAgain.join(url(1), SECRET));
+    ASSERT_NO_FATAL_FAILURE(meet(annAgain, diAgain, true));
+    relay(annAgain, diAgain, R"({"an":"gi","rule":3})");
+    relay(diAgain, annAgain, R"({"an":"tg"})");
 }
+
+INSTANTIATE_TEST_SUITE_P(Restarts, KilledNodeTest,
+                         ::testing::Values(KillCase{"UnderAFreshName", ""},
+                                           KillCase{"UnderItsConfiguredName", "node-a"}),
+                         [](const auto& info) { return info.param.name; });
 
 struct OutageCase {
     std::string name;
