@@ -207,20 +207,56 @@ TEST_F(ClusterTest, AQuickRoomAcrossNodesCannotBeDeclined) {
     relay(bo, ann, R"({"an":"tg"})");
 }
 
-TEST_F(ClusterTest, AReconnectToTheOtherNodeTakesTheClientIdOver) {
+enum class Doing { PLAYING, WAITING, INVITING };
+
+struct TakeOverCase {
+    std::string name;
+    friend void PrintTo(const TakeOverCase& c, std::ostream* os) { *os << c.name; }
+    Doing doing;  // what the old connection was doing when the client id came back
+};
+
+class TakeOverTest : public ClusterTest, public ::testing::WithParamInterface<TakeOverCase> {};
+
+TEST_P(TakeOverTest, AReconnectToTheOtherNodeClosesTheOldConnectionAndPlaysOn) {
     GameClient old("client-ann", userNamed("Ann"));
     GameClient bo("client-bo", userNamed("Bo"));
     ASSERT_TRUE(old.join(url(0), SECRET));
     ASSERT_TRUE(bo.join(url(1), SECRET));
-    ASSERT_NO_FATAL_FAILURE(meet(old, bo, false));
+    std::string inviteRoom;
+    switch (GetParam().doing) {
+        case Doing::PLAYING:
+            ASSERT_NO_FATAL_FAILURE(meet(old, bo, false));
+            break;
+        case Doing::WAITING:
+            old.send(old.quickMatchMessage(0));
+            ASSERT_EQ(old.nextReply(), "res:room_created");
+            break;
+        case Doing::INVITING:
+            old.send(old.inviteMatchMessage(0));
+            ASSERT_EQ(old.nextReply(), "res:invite_room_created");
+            inviteRoom = textAt(old.last(), {"roomId"});
+            break;
+    }
 
-    // The phone comes back through the balancer on the other node: the old connection closes
-    // and its room ends.
+    // The phone comes back through the balancer on the other node: the old connection closes,
+    // and what it was doing ends with it.
     GameClient fresh("client-ann", userNamed("Ann"));
     ASSERT_TRUE(fresh.join(url(1), SECRET));
     EXPECT_TRUE(old.waitForEnd());
     EXPECT_TRUE(old.closedCleanly());
-    EXPECT_EQ(bo.nextReply(), "res:opponent_left");
+    switch (GetParam().doing) {
+        case Doing::PLAYING:
+            EXPECT_EQ(bo.nextReply(), "res:opponent_left");
+            break;
+        case Doing::WAITING:
+            bo.send(bo.quickMatchMessage(0));
+            EXPECT_EQ(bo.nextReply(), "res:room_created");
+            break;
+        case Doing::INVITING:
+            bo.send(bo.joinMatchMessage(inviteRoom));
+            EXPECT_EQ(bo.nextReply(), "res:room_expired");
+            break;
+    }
 
     // The new connection plays a whole match with a player on the node the old one was on.
     GameClient cy("client-cy", userNamed("Cy"));
@@ -236,6 +272,12 @@ TEST_F(ClusterTest, AReconnectToTheOtherNodeTakesTheClientIdOver) {
     EXPECT_FALSE(fresh.ended());
     EXPECT_FALSE(bo.hasUnread());
 }
+
+INSTANTIATE_TEST_SUITE_P(OldConnections, TakeOverTest,
+                         ::testing::Values(TakeOverCase{"InARoom", Doing::PLAYING},
+                                           TakeOverCase{"WaitingForAQuickMatch", Doing::WAITING},
+                                           TakeOverCase{"WaitingInAnInviteRoom", Doing::INVITING}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(ClusterTest, ARelayNamingAPlayerOfAnotherRoomGoesNowhere) {
     GameClient ann("client-ann", userNamed("Ann")), bo("client-bo", userNamed("Bo"));
