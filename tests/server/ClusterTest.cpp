@@ -1,7 +1,9 @@
 // Matches whose two players sit on different nodes of one cluster, every node a server process
 // of its own sharing one redis-server: pairing, invitations, relays, rematches, departures and
-// take-overs, then a node killed and Redis stopped under running matches.
+// take-overs, then a node killed, and Redis stopped or cutting the nodes' subscriptions under running
+// matches.
 
+#include "server/RedisLink.h"
 #include "tests/server/ClusterFixture.h"
 #include "tests/server/GameClient.h"
 
@@ -539,6 +541,38 @@ INSTANTIATE_TEST_SUITE_P(Stops, RedisOutageTest,
                          ::testing::Values(OutageCase{"KilledAndStartedAgain", false},
                                            OutageCase{"FrozenAndResumed", true}),
                          [](const auto& info) { return info.param.name; });
+
+// Redis cuts a subscriber that falls behind (its output buffer limit) and the server stays up:
+// what the channel carried may be lost, so a node takes the cut as a lost link.
+TEST_F(ClusterTest, ASubscriberCutByRedisEndsTheRoomsAndTheNodesLinkAgain) {
+    GameClient ann("client-ann", userNamed("Ann")), bo("client-bo", userNamed("Bo"));
+    ASSERT_TRUE(ann.join(url(0), SECRET));
+    ASSERT_TRUE(bo.join(url(1), SECRET));
+    ASSERT_NO_FATAL_FAILURE(meet(ann, bo, false));
+    relay(ann, bo, R"({"an":"gi","rule":1})");
+
+    const std::vector<std::size_t> linksBack = countInLogs(LINK_BACK);
+    RedisLink operatorLink;
+    std::string error;
+    ASSERT_TRUE(operatorLink.open("127.0.0.1", redis.port(), "", WAIT_LIMIT.count(), error))
+        << error;
+    const auto cut = Clock::now();
+    const RedisLink::Reply killed = operatorLink.command({"CLIENT", "KILL", "TYPE", "pubsub"});
+    ASSERT_TRUE(killed && killed->type == REDIS_REPLY_INTEGER && killed->integer > 0);
+    for (GameClient* player : {&ann, &bo}) {
+        EXPECT_EQ(player->nextReply(), "res:opponent_left") << player->clientId();
+        EXPECT_LT(Clock::now() - cut, lossNoticed()) << player->clientId();
+    }
+    ASSERT_TRUE(waitForLogInEveryNode(LINK_BACK, linksBack))
+        << nodes[0].process->output() << nodes[1].process->output();
+
+    GameClient annAgain(ann.clientId(), ann.user()), boAgain(bo.clientId(), bo.user());
+    ASSERT_TRUE(annAgain.join(url(0), SECRET));
+    ASSERT_TRUE(boAgain.join(url(1), SECRET));
+    ASSERT_NO_FATAL_FAILURE(meet(annAgain, boAgain, true));
+    relay(annAgain, boAgain, R"({"an":"gi","rule":2})");
+    relay(boAgain, annAgain, R"({"an":"tg"})");
+}
 
 }  // namespace
 }  // namespace servertest
