@@ -1,7 +1,7 @@
 // Matches whose two players sit on different nodes of one cluster, every node a server process
 // of its own sharing one redis-server: pairing, invitations, relays, rematches, departures and
-// take-overs, then a node killed, and Redis stopped or cutting the nodes' subscriptions under running
-// matches.
+// take-overs; then a node killed, Redis stopped, and Redis cutting the nodes' subscriptions,
+// all under running matches.
 
 #include "server/RedisLink.h"
 #include "tests/server/ClusterFixture.h"
