@@ -74,8 +74,12 @@ HttpAnswer request(std::uint16_t port, http::verb verb, const std::string& targe
 
 }  // namespace
 
+HttpAnswer postTo(std::uint16_t port, const std::string& target, const std::string& body) {
+    return request(port, http::verb::post, target, body);
+}
+
 HttpAnswer ServerFixture::post(const std::string& target, const std::string& body) {
-    return request(server->port(), http::verb::post, target, body);
+    return postTo(server->port(), target, body);
 }
 
 HttpAnswer ServerFixture::get(const std::string& target) {

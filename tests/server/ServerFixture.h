@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -44,6 +45,9 @@ protected:
     std::unique_ptr<MatchServer> server;
     enginetest::TempFolder folder;
 };
+
+// A plain HTTP POST to a server on a loopback port.
+HttpAnswer postTo(std::uint16_t port, const std::string& target, const std::string& body = "");
 
 // Drains the main-thread queue until done() holds or WAIT_LIMIT passes; returns done().
 bool drainUntil(const std::function<bool()>& done);
