@@ -281,7 +281,9 @@ void RedisMatchStore::maintain() {
             readerFailed = readerFailed_;
         }
         if (linked && (commands_.broken() || publisher_.broken() || readerFailed)) {
-            linkDown(readerFailed ? "subscription lost" : "command failed");
+            linkDown(readerFailed              ? "subscription lost"
+                     : publisher_.overflowed() ? "relays piled up faster than Redis took them"
+                                               : "command failed");
             linked = false;
         }
         const auto now = Clock::now();

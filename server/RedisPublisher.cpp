@@ -4,8 +4,6 @@
 
 namespace {
 
-// Enough for every player of a busy node to have a few relays in flight.
-constexpr std::size_t MAX_QUEUED = 100'000;
 // One pipeline of at most this many, so that a long queue does not hold a huge buffer.
 constexpr std::size_t MAX_BATCH = 1'000;
 
@@ -38,6 +36,7 @@ bool RedisPublisher::open(const std::string& host, int port, const std::string& 
     if (!link_.open(host, port, password, timeoutSeconds, error)) return false;
     std::lock_guard lock(mutex_);
     open_ = true;
+    overflowed_ = false;
     return true;
 }
 
@@ -53,7 +52,11 @@ void RedisPublisher::close() {
 void RedisPublisher::publish(std::string channel, std::string message) {
     {
         std::lock_guard lock(mutex_);
-        if (!open_ || queue_.size() >= MAX_QUEUED) return;
+        if (!open_) return;
+        if (queue_.size() >= maxQueued_) {
+            overflowed_ = true;
+            return;
+        }
         queue_.emplace_back(std::move(channel), std::move(message));
     }
     wake_.notify_one();
