@@ -36,7 +36,11 @@ MatchServer::MatchServer(ServerSettings settings)
       acceptor_(net::make_strand(io_)),
       statsTimer_(io_),
       limits_(settings_),
-      store_(io_, settings_),
+      localStore_(settings_.redisHost.empty() ? std::make_unique<LocalMatchStore>(io_, settings_)
+                                              : nullptr),
+      redisStore_(settings_.redisHost.empty() ? nullptr
+                                              : std::make_unique<RedisMatchStore>(settings_)),
+      store_(localStore_ ? static_cast<MatchStore&>(*localStore_) : *redisStore_),
       push_(settings_, metrics_),
       context_{settings_, secret_, store_, limits_, metrics_, push_} {}
 
@@ -76,7 +80,8 @@ bool MatchServer::start(std::string& error) {
                      {{"listen", settings_.listen},
                       {"port", static_cast<long long>(port_)},
                       {"threads", static_cast<long long>(count)},
-                      {"store", std::string("memory")},
+                      {"store", std::string(redisStore_ ? "redis" : "memory")},
+                      {"node", redisStore_ ? redisStore_->node() : std::string()},
                       {"secret", std::string(sourceName(secret_.source()))},
                       {"push", push_.usesGateway() ? std::string("gateway") : push_.folder()}});
     return true;

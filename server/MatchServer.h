@@ -2,8 +2,9 @@
 // threads, the store, the limits, the metrics and the push delivery. The executable runs one;
 // tests and the benchmark run one inside their own process on an ephemeral port.
 //
-// Promises: start() resolves the secret, binds the address (port 0: the system picks one) and
-// serves until stop(). stop() stops accepting, closes every player's connection with "going
+// Promises: the state players share is in this process, or in Redis when redisHost is set (one
+// node of several). start() resolves the secret, binds the address (port 0: the system picks one)
+// and serves until stop(). stop() stops accepting, closes every player's connection with "going
 // away" (1001), waits at most a few seconds for them, and returns with every thread joined.
 // A log line marks the start, the stop, and every statsInterval the counts of connections,
 // waiting players and rooms.
@@ -26,6 +27,7 @@
 #include "server/AddressLimits.h"
 #include "server/LocalMatchStore.h"
 #include "server/PushDelivery.h"
+#include "server/RedisMatchStore.h"
 #include "server/ServerContext.h"
 #include "server/ServerMetrics.h"
 #include "server/ServerSecret.h"
@@ -56,7 +58,10 @@ private:
     ServerSecret secret_;
     ServerMetrics metrics_;
     AddressLimits limits_;
-    LocalMatchStore store_;
+    // One of the two: the shared store when Redis is set, else the in-process one.
+    std::unique_ptr<LocalMatchStore> localStore_;
+    std::unique_ptr<RedisMatchStore> redisStore_;
+    MatchStore& store_;
     PushDelivery push_;
     ServerContext context_;
     std::vector<std::thread> threads_;

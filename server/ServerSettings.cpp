@@ -3,6 +3,7 @@
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -61,9 +62,25 @@ const Field FIELDS[] = {
     {"pushRetryDelaySeconds", &ServerSettings::pushRetryDelaySeconds, 0},
     {"pushQueueSize", &ServerSettings::pushQueueSize, 1},
     {"maxPushFiles", &ServerSettings::maxPushFiles, 1},
+    {"redisHost", &ServerSettings::redisHost, ANY},
+    {"redisPort", &ServerSettings::redisPort, 1},
+    {"redisPassword", &ServerSettings::redisPassword, ANY},
+    {"nodeId", &ServerSettings::nodeId, ANY},
+    {"redisLivenessSeconds", &ServerSettings::redisLivenessSeconds, 0},
+    {"redisTimeoutSeconds", &ServerSettings::redisTimeoutSeconds, 0},
 };
 
 constexpr const char* ENVIRONMENT_PREFIX = "WORDCHAIN_SERVER_";
+constexpr std::size_t MAX_NODE_ID_BYTES = 64;
+constexpr double LONGEST_REDIS_COMMAND_SECONDS = 1;
+
+// A node id becomes part of Redis key names and patterns: no blanks, separators or wildcards.
+bool goodNodeId(const std::string& id) {
+    if (id.size() > MAX_NODE_ID_BYTES) return false;
+    for (char c : id)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') return false;
+    return true;
+}
 
 std::string environmentName(const char* key) {
     std::string name = ENVIRONMENT_PREFIX;
@@ -165,7 +182,24 @@ bool ServerSettings::load(const std::string& file, ServerSettings& settings, std
         error = "setting port is out of range";
         return false;
     }
+    if (settings.redisPort > 65535) {
+        error = "setting redisPort is out of range";
+        return false;
+    }
+    if (!goodNodeId(settings.nodeId)) {
+        error = "setting nodeId may hold only letters, digits, '-' and '_' (at most 64)";
+        return false;
+    }
     return true;
+}
+
+double ServerSettings::livenessSeconds() const {
+    return redisLivenessSeconds > 0 ? redisLivenessSeconds : pongWaitSeconds / 2;
+}
+
+double ServerSettings::redisCommandSeconds() const {
+    return redisTimeoutSeconds > 0 ? redisTimeoutSeconds
+                                   : std::min(LONGEST_REDIS_COMMAND_SECONDS, pongWaitSeconds / 4);
 }
 
 std::string ServerSettings::writableFolder() const {

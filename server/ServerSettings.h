@@ -56,9 +56,22 @@ struct ServerSettings {
     int pushQueueSize = 1000;
     int maxPushFiles = 1000;
 
+    // Several nodes share their state in Redis when redisHost is set; empty: in this process.
+    std::string redisHost;
+    int redisPort = 6379;
+    std::string redisPassword;  // sent with AUTH when set
+    std::string nodeId;         // empty: a fresh id at every start
+    // 0 follows the pong wait, so that a node whose link or process dies is noticed within it:
+    // the liveness key lives half the pong wait, a command waits at most a quarter (and 1 s).
+    double redisLivenessSeconds = 0;
+    double redisTimeoutSeconds = 0;
+
     // Fills settings from the file (when not empty) and then the environment; false with the
     // reason in error.
     static bool load(const std::string& file, ServerSettings& settings, std::string& error);
     // The folder where the secret and the delivered pushes are kept.
     std::string writableFolder() const;
+    // How long a node's liveness key lives, and how long one Redis command may take.
+    double livenessSeconds() const;
+    double redisCommandSeconds() const;
 };

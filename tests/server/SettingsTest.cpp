@@ -179,7 +179,47 @@ INSTANTIATE_TEST_SUITE_P(
                  "WORDCHAIN_SERVER_PORT must be a number",
                  0,
                  0},
-        LoadCase{"NotJson", "port=80", {}, "is not a JSON object", 0, 0}),
+        LoadCase{"NotJson", "port=80", {}, "is not a JSON object", 0, 0},
+        LoadCase{"ANodeIdThatWouldBeAKeyPattern",
+                 R"({"nodeId":"node*"})",
+                 {},
+                 "setting nodeId may hold only",
+                 0,
+                 0},
+        LoadCase{"ARedisPortOutOfRange",
+                 "{}",
+                 {{"WORDCHAIN_SERVER_REDIS_PORT", "70000"}},
+                 "setting redisPort is out of range",
+                 0,
+                 0}),
+    [](const auto& info) { return info.param.name; });
+
+struct RedisTimingCase {
+    std::string name;
+    friend void PrintTo(const RedisTimingCase& c, std::ostream* os) { *os << c.name; }
+    std::string file;
+    double liveness, command;
+};
+
+class RedisTimingTest : public ::testing::TestWithParam<RedisTimingCase> {};
+
+TEST_P(RedisTimingTest, UnsetTheyFollowThePongWait) {
+    enginetest::TempFolder folder;
+    std::ofstream(folder / "server.json") << GetParam().file;
+    ServerSettings settings;
+    std::string error;
+    ASSERT_TRUE(ServerSettings::load(folder / "server.json", settings, error)) << error;
+    EXPECT_DOUBLE_EQ(settings.livenessSeconds(), GetParam().liveness);
+    EXPECT_DOUBLE_EQ(settings.redisCommandSeconds(), GetParam().command);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Timings, RedisTimingTest,
+    ::testing::Values(RedisTimingCase{"Defaults", "{}", 12.5, 1},
+                      RedisTimingCase{"AShortPongWait", R"({"pongWaitSeconds":1.5})", 0.75, 0.375},
+                      RedisTimingCase{"SetOnTheirOwn",
+                                      R"({"redisLivenessSeconds":4,"redisTimeoutSeconds":2})", 4,
+                                      2}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

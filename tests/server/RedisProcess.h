@@ -1,0 +1,34 @@
+// RedisProcess: Debian's redis-server started by a test on a free loopback port, keeping nothing
+// on disk, and killed when the test ends. kill() and restart() on the same port let a test take
+// Redis away under the nodes and bring it back, empty.
+//
+// Thread rules: the test's thread.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "tests/engine/TempFolder.h"
+#include "tests/server/ChildProcess.h"
+
+namespace servertest {
+
+class RedisProcess {
+public:
+    RedisProcess();
+    // True once it answers PING.
+    bool ready();
+    int port() const { return port_; }
+    void kill();
+    // Starts again on the same port; true once it answers.
+    bool restart();
+
+private:
+    void launch();
+
+    enginetest::TempFolder folder_;
+    int port_ = 0;
+    std::unique_ptr<ChildProcess> process_;
+};
+
+}  // namespace servertest
