@@ -91,6 +91,7 @@ void RedisMatchStore::start() {
         stopping_ = false;
     }
     wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    publisher_.start();
     if (!connectLink()) {
         std::lock_guard lock(mutex_);
         ServerLog::write("redis_lost", {{"host", settings_.redisHost},
@@ -110,6 +111,7 @@ void RedisMatchStore::stop() {
     keeperWake_.notify_all();
     keeper_.join();
     closeLink();
+    publisher_.stop();
     ::close(wakeFd_);
     wakeFd_ = -1;
     std::lock_guard lock(mutex_);
@@ -184,21 +186,43 @@ void RedisMatchStore::clearPreviousRun(const std::string& previous) {
             const redisReply* keys = page->element[1];
             for (std::size_t i = 0; i < keys->elements; ++i) {
                 const std::string key(keys->element[i]->str, keys->element[i]->len);
-                const std::string connection = key.substr(key.rfind('/') + 1);
-                commands_.script(redisscripts::LEAVE,
-                                 {previous, connection, "", replies::OPPONENT_LEFT});
+                RemotePlayerChannel::Address partner;
+                std::string roomId;
+                if (partnerInRedis(
+                        run(redisscripts::LEAVE, {previous, key.substr(key.rfind('/') + 1), ""}),
+                        partner, roomId))
+                    tell(partner, roomId, replies::OPPONENT_LEFT);
             }
         } while (cursor != "0");
     }
 }
 
+RedisLink::Reply RedisMatchStore::run(const RedisLink::Script& script,
+                                      const RedisLink::Command& arguments) {
+    RedisLink::Reply reply = commands_.script(script, arguments);
+    // A Redis that cannot run the scripts (too old, a cluster, a full memory) answers every
+    // request with "room_expired": the operator needs to know why.
+    if (reply && reply->type == REDIS_REPLY_ERROR)
+        ServerLog::write("redis_error", {{"error", std::string(reply->str, reply->len)}});
+    return reply;
+}
+
 void RedisMatchStore::rebindAll() {
-    for (auto& [clientId, connectionId] : clients_) {
-        RedisLink::Reply bound = commands_.script(
-            redisscripts::BIND, {node_, connectionId, clientId, "", "1", text(keyTtlMs_), "1"});
-        if (bound && bound->type == REDIS_REPLY_INTEGER && bound->integer == 0)
-            connections_[connectionId].channel->replaced();
+    if (clients_.empty()) return;
+    // Each connection still open binds again, in one round trip for all of them.
+    commands_.command({"SCRIPT", "LOAD", redisscripts::BIND.body});
+    std::vector<RedisLink::Command> commands;
+    std::vector<std::string> connectionIds;
+    for (const auto& [clientId, connectionId] : clients_) {
+        commands.push_back({"EVALSHA", redisscripts::BIND.sha1, "0", node_, connectionId, clientId,
+                            "", "1", text(keyTtlMs_), "1"});
+        connectionIds.push_back(connectionId);
     }
+    std::vector<RedisLink::Reply> replies;
+    if (!commands_.pipeline(commands, replies)) return;
+    for (std::size_t i = 0; i < replies.size(); ++i)
+        if (replies[i] && replies[i]->type == REDIS_REPLY_INTEGER && replies[i]->integer == 0)
+            connections_[connectionIds[i]].channel->replaced();
 }
 
 void RedisMatchStore::linkDown(const std::string& reason) {
@@ -321,6 +345,8 @@ void RedisMatchStore::refresh() {
                 continue;
             leftRooms.push_back(connection.roomId);
             leftRooms.push_back(location(node_, id));
+            // A node only slow to refresh its key is still listening: it ends its side too.
+            tell(connection.partner, connection.roomId, replies::OPPONENT_LEFT);
             endLocally(connection, id, replies::OPPONENT_LEFT);
         }
     }
@@ -331,11 +357,11 @@ void RedisMatchStore::refresh() {
 }
 
 void RedisMatchStore::sweep() {
-    commands_.script(redisscripts::SWEEP,
-                     {text(milliseconds(settings_.pairingSweepSeconds * SWEEP_LOCK_SHARE)),
-                      RandomHex::make(), text(settings_.xpWindow), text(settings_.xpWidenPerSecond),
-                      text(milliseconds(settings_.quickMatchExpirySeconds)), text(keyTtlMs_),
-                      replies::ROOM_EXPIRED});
+    run(redisscripts::SWEEP,
+        {text(milliseconds(settings_.pairingSweepSeconds * SWEEP_LOCK_SHARE)), RandomHex::make(),
+         text(settings_.xpWindow), text(settings_.xpWidenPerSecond),
+         text(milliseconds(settings_.quickMatchExpirySeconds)), text(keyTtlMs_),
+         replies::ROOM_EXPIRED});
 }
 
 void RedisMatchStore::expireInvites() {
@@ -350,8 +376,7 @@ void RedisMatchStore::expireInvites() {
         node = node_;
     }
     for (const auto& [connectionId, roomId] : due) {
-        if (!isOne(commands_.script(redisscripts::EXPIRE_INVITE, {node, connectionId, roomId})))
-            continue;
+        if (!isOne(run(redisscripts::EXPIRE_INVITE, {node, connectionId, roomId}))) continue;
         std::lock_guard lock(mutex_);
         auto found = connections_.find(connectionId);
         if (found != connections_.end() && found->second.phase == Phase::INVITING &&
@@ -486,8 +511,7 @@ void RedisMatchStore::bind(const std::string& clientId,
             old->second.channel->replaced();
     bound = connectionId;
     if (!linked_) return;
-    commands_.script(
-        redisscripts::BIND,
+    run(redisscripts::BIND,
         {node_, connectionId, clientId, pushToken,
          text(milliseconds(settings_.pushTokenDays * SECONDS_PER_DAY)), text(keyTtlMs_), "0"});
 }
@@ -507,19 +531,40 @@ void RedisMatchStore::leave(const std::string& clientId, const PlayerChannel* ch
         std::lock_guard routesLock(routesMutex_);
         routes_.erase(connectionId);
     }
-    bool told = false;
-    if (linked_)
-        told = isOne(commands_.script(redisscripts::LEAVE,
-                                      {node_, connectionId, clientId, replies::OPPONENT_LEFT}));
-    if (connection.phase != Phase::IN_ROOM) return;
-    // A partner here hears it at once; one elsewhere through the script, or else directly.
-    if (connection.partner.node == node_) {
-        if (auto partner = connections_.find(connection.partner.connection);
-            partner != connections_.end() && partner->second.roomId == connection.roomId)
-            endLocally(partner->second, partner->first, replies::OPPONENT_LEFT);
-    } else if (!told && connection.remotePartner) {
-        connection.remotePartner->roomEnded(replies::OPPONENT_LEFT);
+    // Redis knows a partner whose announcement may still be on its way; else this node does.
+    RemotePlayerChannel::Address partner;
+    std::string roomId;
+    const bool known =
+        linked_ &&
+        partnerInRedis(run(redisscripts::LEAVE, {node_, connectionId, clientId}), partner, roomId);
+    if (!known) {
+        if (connection.phase != Phase::IN_ROOM) return;
+        partner = connection.partner;
+        roomId = connection.roomId;
     }
+    if (partner.node == node_)
+        if (auto local = connections_.find(partner.connection);
+            local != connections_.end() && local->second.phase == Phase::IN_ROOM &&
+            local->second.roomId == roomId)
+            endLocally(local->second, local->first, replies::OPPONENT_LEFT);
+    // Through the publisher, behind the relays already sent and the announcement if any.
+    tell(partner, roomId, replies::OPPONENT_LEFT);
+}
+
+bool RedisMatchStore::partnerInRedis(const RedisLink::Reply& reply,
+                                     RemotePlayerChannel::Address& partner, std::string& roomId) {
+    if (!reply || reply->type != REDIS_REPLY_ARRAY || reply->elements != 3) return false;
+    partner.node.assign(reply->element[0]->str, reply->element[0]->len);
+    partner.connection.assign(reply->element[1]->str, reply->element[1]->len);
+    roomId.assign(reply->element[2]->str, reply->element[2]->len);
+    return true;
+}
+
+void RedisMatchStore::tell(const RemotePlayerChannel::Address& partner, const std::string& roomId,
+                           const char* reply) {
+    publisher_.publish(RemotePlayerChannel::channelOf(partner.node),
+                       std::string(1, RemotePlayerChannel::ENDED) + '\n' + partner.connection +
+                           '\n' + roomId + '\n' + reply);
 }
 
 void RedisMatchStore::quickMatch(Player player, const std::string& nameSpace, int xp) {
@@ -528,12 +573,12 @@ void RedisMatchStore::quickMatch(Player player, const std::string& nameSpace, in
     Connection* connection = find(player.channel.get(), connectionId);
     RedisLink::Reply paired;
     if (connection && linked_)
-        paired = commands_.script(redisscripts::QUICK_MATCH,
-                                  {node_, connectionId, player.clientId, player.json, nameSpace,
-                                   text(static_cast<long long>(xp)), text(settings_.xpWindow),
-                                   text(settings_.xpWidenPerSecond),
-                                   text(milliseconds(settings_.quickMatchExpirySeconds)),
-                                   RandomHex::make(), text(keyTtlMs_)});
+        paired = run(redisscripts::QUICK_MATCH,
+                     {node_, connectionId, player.clientId, player.json, nameSpace,
+                      text(static_cast<long long>(xp)), text(settings_.xpWindow),
+                      text(settings_.xpWidenPerSecond),
+                      text(milliseconds(settings_.quickMatchExpirySeconds)), RandomHex::make(),
+                      text(keyTtlMs_), replies::ROOM_EXPIRED});
     if (!paired || paired->type != REDIS_REPLY_INTEGER) {
         player.channel->deliver(replies::ROOM_EXPIRED);
         if (connection) connection->phase = Phase::ENDED;
@@ -550,10 +595,10 @@ void RedisMatchStore::inviteMatch(Player player) {
     Connection* connection = find(player.channel.get(), connectionId);
     const std::string roomId = RandomHex::make();
     if (!connection || !linked_ ||
-        !isOne(commands_.script(redisscripts::INVITE,
-                                {node_, connectionId, player.clientId, player.json, roomId,
-                                 text(milliseconds(settings_.inviteExpirySeconds)),
-                                 text(milliseconds(settings_.inviteExpirySeconds) + keyTtlMs_)}))) {
+        !isOne(run(redisscripts::INVITE,
+                   {node_, connectionId, player.clientId, player.json, roomId,
+                    text(milliseconds(settings_.inviteExpirySeconds)),
+                    text(milliseconds(settings_.inviteExpirySeconds) + keyTtlMs_)}))) {
         player.channel->deliver(replies::ROOM_EXPIRED);
         if (connection) connection->phase = Phase::ENDED;
         return;
@@ -570,8 +615,8 @@ void RedisMatchStore::joinMatch(Player player, const std::string& roomId) {
     std::string connectionId;
     Connection* connection = find(player.channel.get(), connectionId);
     if (!connection || !linked_ ||
-        !isOne(commands_.script(redisscripts::JOIN, {node_, connectionId, player.clientId,
-                                                     player.json, roomId, text(keyTtlMs_)}))) {
+        !isOne(run(redisscripts::JOIN,
+                   {node_, connectionId, player.clientId, player.json, roomId, text(keyTtlMs_)}))) {
         player.channel->deliver(replies::ROOM_EXPIRED);
         if (connection) connection->phase = Phase::ENDED;
         return;
@@ -585,7 +630,7 @@ bool RedisMatchStore::decline(const std::string& roomId) {
         std::lock_guard lock(mutex_);
         if (!linked_) return false;
     }
-    return isOne(commands_.script(redisscripts::DECLINE, {roomId, replies::INVITE_DECLINED}));
+    return isOne(run(redisscripts::DECLINE, {roomId, replies::INVITE_DECLINED}));
 }
 
 bool RedisMatchStore::knowsPushToken(const std::string& token) {

@@ -20,8 +20,9 @@
 //
 // Thread rules: any thread. One mutex guards this node's connections and is held across the Redis
 // call of a request, so that the answer to a request and the messages about it reach a player in
-// order. Relays to another node publish on a link of their own; a thread reads the node's channel
-// and another keeps the link, the liveness and the sweep; stop() ends both promptly.
+// order. Relays to another node go to a publisher with a link and a thread of its own; a thread
+// reads the node's channel and another keeps the link, the liveness and the sweep; stop() ends
+// them promptly.
 #pragma once
 
 #include <chrono>
@@ -36,6 +37,7 @@
 
 #include "server/MatchStore.h"
 #include "server/RedisLink.h"
+#include "server/RedisPublisher.h"
 #include "server/RemotePlayerChannel.h"
 #include "server/ServerSettings.h"
 
@@ -80,6 +82,7 @@ private:
     void linkDown(const std::string& reason);
     void clearPreviousRun(const std::string& previous);
     void rebindAll();
+    RedisLink::Reply run(const RedisLink::Script& script, const RedisLink::Command& arguments);
     void maintain();
     void refresh();
     void sweep();
@@ -92,6 +95,11 @@ private:
     // Ends what the connection takes part in, here only, with the reply for its phase.
     void endLocally(Connection& connection, const std::string& connectionId, const char* reply);
     Connection* find(const PlayerChannel* channel, std::string& connectionId);
+    static bool partnerInRedis(const RedisLink::Reply& reply, RemotePlayerChannel::Address& partner,
+                               std::string& roomId);
+    // Ends the partner's side of a room, wherever it is, by a message to its node.
+    void tell(const RemotePlayerChannel::Address& partner, const std::string& roomId,
+              const char* reply);
     // Stops the reader and closes the three links; the keeper's thread, or stop() after it.
     void closeLink();
 
@@ -100,7 +108,7 @@ private:
     const long long keyTtlMs_;
 
     RedisLink commands_;
-    RedisLink publisher_;
+    RedisPublisher publisher_;
     RedisLink subscriber_;
     int wakeFd_ = -1;
     std::thread reader_;

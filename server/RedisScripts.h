@@ -1,13 +1,15 @@
 // RedisScripts: the Lua scripts through which the nodes change their shared state in Redis, each
 // one atomic, so that two nodes never pair the same waiting player or join the same room twice.
 // Whatever a script decides for a player on another node it publishes to that node's channel in
-// the same step, so those messages are ordered before anything the players do next.
+// the same step, so those messages are ordered before anything the players do next; only a
+// departure is left to the leaving node, which sends it behind the relays it has sent already.
 //
 // Keys: wc:alive:<node> (the node's liveness), wc:instance:<node id> (the node a configured id
 // ran as last), wc:client:<client id> ("<node>/<connection>"), wc:wait:<namespace> (waiting
-// connections by the time they came), wc:waiter:<node>/<connection> (one waiting player),
-// wc:namespaces, wc:room:<room id>, wc:in:<node>/<connection> (the room a connection is in),
-// wc:push:<token>, wc:sweep (the node sweeping now). Messages: see RemotePlayerChannel.
+// connections in the order they came), wc:waiter:<node>/<connection> (one waiting player),
+// wc:arrivals (that order), wc:namespaces, wc:room:<room id>, wc:in:<node>/<connection> (the room
+// a connection is in), wc:push:<token>, wc:sweep (the node sweeping now). Messages: see
+// RemotePlayerChannel.
 //
 // Thread rules: constants.
 #pragma once
@@ -32,6 +34,11 @@ end
 local function dropWaiter(ns, w)
   redis.call('ZREM', 'wc:wait:' .. ns, w.m)
   redis.call('DEL', 'wc:waiter:' .. w.m)
+end
+-- Also for a waiter whose node looks dead: a node only slow to refresh still hears it.
+local function expireWaiter(ns, w, reply)
+  dropWaiter(ns, w)
+  send(w.i, 'E\n' .. w.c .. '\n\n' .. reply)
 end
 local function canPair(a, b, t, window, widen)
   if a.id == b.id then return false end
@@ -81,7 +88,8 @@ return 1
 )LUA"};
 
 // ARGV: node, connection, client id, player json, namespace, xp, window, widen per second,
-// wait expiry ms, room id, key ttl ms. 1 when paired (both hear it), 0 when waiting.
+// wait expiry ms, room id, key ttl ms, the expiry reply. 1 when paired (both hear it), 0 when
+// waiting.
 inline const RedisLink::Script QUICK_MATCH{std::string(COMMON) + R"LUA(
 local ns = ARGV[5]
 local window, widen, expiry, ttl = tonumber(ARGV[7]), tonumber(ARGV[8]), tonumber(ARGV[9]),
@@ -95,10 +103,12 @@ for _, member in ipairs(redis.call('ZRANGE', 'wc:wait:' .. ns, 0, -1)) do
   if not w then
     redis.call('ZREM', 'wc:wait:' .. ns, member)
   elseif not alive(w.i) then
-    dropWaiter(ns, w)
+    expireWaiter(ns, w, ARGV[12])
   elseif w.since + expiry > t and canPair(w, me, t, window, widen) then
     local d = distance(w, me)
     if not best or d < bestDistance then best, bestDistance = w, d end
+    -- In the order they came: nobody later can beat an exact match.
+    if bestDistance == 0 then break end
   end
 end
 if not best then
@@ -106,7 +116,8 @@ if not best then
   redis.call('HSET', key, 'i', me.i, 'c', me.c, 'id', me.id, 'j', me.j, 'xp', ARGV[6],
              'since', t, 'ns', ns)
   redis.call('PEXPIRE', key, expiry + ttl)
-  redis.call('ZADD', 'wc:wait:' .. ns, t, me.m)
+  -- Ordered by a count, not the time: two who come in the same millisecond keep their order.
+  redis.call('ZADD', 'wc:wait:' .. ns, redis.call('INCR', 'wc:arrivals'), me.m)
   redis.call('SADD', 'wc:namespaces', ns)
   return 0
 end
@@ -129,11 +140,8 @@ for _, ns in ipairs(redis.call('SMEMBERS', 'wc:namespaces')) do
     local w = waiter(member)
     if not w then
       redis.call('ZREM', 'wc:wait:' .. ns, member)
-    elseif not alive(w.i) then
-      dropWaiter(ns, w)
-    elseif w.since + expiry <= t then
-      dropWaiter(ns, w)
-      send(w.i, 'E\n' .. w.c .. '\n\n' .. ARGV[7])
+    elseif not alive(w.i) or w.since + expiry <= t then
+      expireWaiter(ns, w, ARGV[7])
     else
       list[#list + 1] = w
     end
@@ -146,6 +154,7 @@ for _, ns in ipairs(redis.call('SMEMBERS', 'wc:namespaces')) do
         if not used[b] and canPair(list[a], list[b], t, window, widen) then
           local d = distance(list[a], list[b])
           if not best or d < bestDistance then best, bestDistance = b, d end
+          if bestDistance == 0 then break end
         end
       end
       if best then
@@ -203,8 +212,9 @@ redis.call('DEL', key, 'wc:in:' .. ARGV[1] .. '/' .. ARGV[2])
 return 1
 )LUA"};
 
-// ARGV: node, connection, client id, the reply for a partner. Ends the connection's wait or
-// room; 1 when a partner was told.
+// ARGV: node, connection, client id. Ends the connection's wait or room; for a room of two, the
+// partner's node, connection and the room id, for the caller to tell after the relays it has
+// already sent that way.
 inline const RedisLink::Script LEAVE{std::string(COMMON) + R"LUA(
 local me = ARGV[1] .. '/' .. ARGV[2]
 local client = 'wc:client:' .. ARGV[3]
@@ -212,17 +222,16 @@ if redis.call('GET', client) == me then redis.call('DEL', client) end
 local ns = redis.call('HGET', 'wc:waiter:' .. me, 'ns')
 if ns then dropWaiter(ns, {m = me}) end
 local roomId = redis.call('GET', 'wc:in:' .. me)
-if not roomId then return 0 end
+if not roomId then return {} end
 redis.call('DEL', 'wc:in:' .. me)
 local key = 'wc:room:' .. roomId
 local h = redis.call('HMGET', key, 'p1i', 'p1c', 'p2i', 'p2c')
 redis.call('DEL', key)
-if not h[3] then return 0 end
+if not h[3] then return {} end
 local node, connection = h[3], h[4]
 if node == ARGV[1] and connection == ARGV[2] then node, connection = h[1], h[2] end
 redis.call('DEL', 'wc:in:' .. node .. '/' .. connection)
-send(node, 'E\n' .. connection .. '\n' .. roomId .. '\n' .. ARGV[4])
-return 1
+return {node, connection, roomId}
 )LUA"};
 
 }  // namespace redisscripts

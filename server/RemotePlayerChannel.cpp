@@ -6,9 +6,9 @@ constexpr const char* CHANNEL_PREFIX = "wc:node:";
 
 }  // namespace
 
-RemotePlayerChannel::RemotePlayerChannel(RedisLink& link, Address target, std::string roomId,
-                                         Address sender)
-    : link_(link),
+RemotePlayerChannel::RemotePlayerChannel(RedisPublisher& publisher, Address target,
+                                         std::string roomId, Address sender)
+    : publisher_(publisher),
       target_(std::move(target)),
       roomId_(std::move(roomId)),
       sender_(std::move(sender)) {}
@@ -18,7 +18,7 @@ std::string RemotePlayerChannel::channelOf(const std::string& node) {
 }
 
 void RemotePlayerChannel::publish(const std::string& message) {
-    link_.command({"PUBLISH", channelOf(target_.node), message});
+    publisher_.publish(channelOf(target_.node), message);
 }
 
 void RemotePlayerChannel::deliver(std::string text) {

@@ -3,12 +3,12 @@
 // connection and the room, so that a node drops whatever reaches a room that is already over.
 // It is made for one room and one partner on this node: the sender it names is fixed then.
 //
-// Thread rules: any thread; the publishing link serialises the messages, so they arrive in the
-// order of the calls. When the link is down the messages are lost: the room then ends anyway.
+// Thread rules: any thread, returning at once; the publisher keeps the messages in the order of
+// the calls. When the link is down the messages are lost: the room then ends anyway.
 #pragma once
 
 #include "server/PlayerChannel.h"
-#include "server/RedisLink.h"
+#include "server/RedisPublisher.h"
 
 class RemotePlayerChannel final : public PlayerChannel {
 public:
@@ -18,7 +18,8 @@ public:
         std::string connection;
     };
 
-    RemotePlayerChannel(RedisLink& link, Address target, std::string roomId, Address sender);
+    RemotePlayerChannel(RedisPublisher& publisher, Address target, std::string roomId,
+                        Address sender);
 
     void deliver(std::string text) override;
     // The partner is always the sender this channel was made for.
@@ -40,7 +41,7 @@ public:
 private:
     void publish(const std::string& message);
 
-    RedisLink& link_;
+    RedisPublisher& publisher_;
     const Address target_;
     const std::string roomId_;
     const Address sender_;

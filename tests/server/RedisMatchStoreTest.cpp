@@ -1,6 +1,7 @@
 // The shared store against a real redis-server: two stores in this process act as two nodes, and
 // the players are channels that record what the store tells them.
 
+#include "server/RedisLink.h"
 #include "server/RedisMatchStore.h"
 #include "server/Replies.h"
 #include "server/ServerLog.h"
@@ -9,6 +10,8 @@
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
+
+#include <signal.h>
 
 #include <condition_variable>
 #include <mutex>
@@ -119,7 +122,7 @@ std::string invitedRoom(const Channel& channel) {
 
 class RedisMatchStoreTest : public ::testing::Test {
 protected:
-    RedisMatchStoreTest() {
+    explicit RedisMatchStoreTest(const std::string& password = "") : redis(password) {
         ServerLog::setEnabled(false);
         settings.pongWaitSeconds = PONG_WAIT_SECONDS;
         settings.pairingSweepSeconds = 0.05;
@@ -494,7 +497,18 @@ bool relinked(RedisMatchStore& node, const std::string& before) {
     return false;
 }
 
-TEST_F(RedisMatchStoreTest, ALostRedisEndsEveryRoomAndWaitAndMatchesWorkOnceItIsBack) {
+enum class Outage { KILLED, FROZEN };
+
+struct OutageCase {
+    std::string name;
+    friend void PrintTo(const OutageCase& c, std::ostream* os) { *os << c.name; }
+    Outage outage;
+};
+
+class RedisStoreOutageTest : public RedisMatchStoreTest,
+                             public ::testing::WithParamInterface<OutageCase> {};
+
+TEST_P(RedisStoreOutageTest, EveryRoomAndWaitEndsWithinThePongWaitAndMatchesWorkOnceItIsBack) {
     startTwoNodes();
     auto ann = connect(*one, "ann");
     auto bo = connect(*two, "bo");
@@ -510,7 +524,10 @@ TEST_F(RedisMatchStoreTest, ALostRedisEndsEveryRoomAndWaitAndMatchesWorkOnceItIs
     ASSERT_TRUE(inviter->waitFor(Event::DELIVER));
     const std::string oneBefore = one->node(), twoBefore = two->node();
 
-    redis.kill();
+    if (GetParam().outage == Outage::KILLED)
+        redis.kill();
+    else
+        redis.signal(SIGSTOP);
     for (const Channel& inRoom : {ann, bo, cy, di})
         EXPECT_TRUE(inRoom->waitFor(Event::ENDED, replies::OPPONENT_LEFT, PONG_WAIT));
     EXPECT_TRUE(waiter->waitFor(Event::ENDED, replies::ROOM_EXPIRED, PONG_WAIT));
@@ -521,7 +538,14 @@ TEST_F(RedisMatchStoreTest, ALostRedisEndsEveryRoomAndWaitAndMatchesWorkOnceItIs
     EXPECT_TRUE(early->waitFor(Event::DELIVER, replies::ROOM_EXPIRED, 0ms))
         << "no wait for a match that cannot be made";
 
-    ASSERT_TRUE(redis.restart());
+    if (GetParam().outage == Outage::KILLED) {
+        ASSERT_TRUE(redis.restart());
+    } else {
+        // Long enough for the liveness of the nodes' earlier selves to lapse meanwhile.
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(static_cast<long>(settings.livenessSeconds() * 1000)));
+        redis.signal(SIGCONT);
+    }
     ASSERT_TRUE(relinked(*one, oneBefore));
     ASSERT_TRUE(relinked(*two, twoBefore));
     auto eve = connect(*one, "eve");
@@ -531,7 +555,20 @@ TEST_F(RedisMatchStoreTest, ALostRedisEndsEveryRoomAndWaitAndMatchesWorkOnceItIs
     EXPECT_TRUE(eve->waitFor(Event::DELIVER, RELAY));
     two->leave("fay", fay.get());
     EXPECT_TRUE(eve->waitFor(Event::ENDED, replies::OPPONENT_LEFT));
+
+    auto late = connect(*one, "late");
+    one->quickMatch(player("late", late), "fr", 0);
+    EXPECT_TRUE(late->waitFor(Event::DELIVER, replies::ROOM_CREATED))
+        << "the wait from before the outage is over";
+    auto guest = connect(*two, "guest");
+    two->joinMatch(player("guest", guest), invitedRoom(inviter));
+    EXPECT_TRUE(guest->waitFor(Event::DELIVER, replies::ROOM_EXPIRED));
 }
+
+INSTANTIATE_TEST_SUITE_P(Outages, RedisStoreOutageTest,
+                         ::testing::Values(OutageCase{"Killed", Outage::KILLED},
+                                           OutageCase{"Frozen", Outage::FROZEN}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(RedisMatchStoreTest, ANodeThatStopsWithoutLeavingIsNoticedWithinThePongWait) {
     startTwoNodes();
@@ -549,6 +586,32 @@ TEST_F(RedisMatchStoreTest, ANodeThatStopsWithoutLeavingIsNoticedWithinThePongWa
     EXPECT_TRUE(late->waitFor(Event::DELIVER, replies::ROOM_CREATED))
         << "not paired with a player of the dead node";
     EXPECT_FALSE(late->has(Event::CONNECTED));
+}
+
+TEST_F(RedisMatchStoreTest, ANodeTakenForDeadWhileStillThereEndsItsSideToo) {
+    ServerSettings slow = settings;
+    slow.redisLivenessSeconds = 60;  // it will not refresh its key again within the test
+    one = &startNode(slow);
+    two = &startNode();
+    auto ann = connect(*one, "ann");
+    auto bo = connect(*two, "bo");
+    auto waiter = connect(*one, "waiter");
+    ASSERT_TRUE(pair(*one, "ann", ann, *two, "bo", bo));
+    one->quickMatch(player("waiter", waiter), "fr", 0);
+    ASSERT_TRUE(waiter->waitFor(Event::DELIVER, replies::ROOM_CREATED));
+
+    // Its key lapses as if it had been too slow to refresh it.
+    RedisLink link;
+    std::string error;
+    ASSERT_TRUE(link.open("127.0.0.1", redis.port(), "", 1, error)) << error;
+    ASSERT_TRUE(link.command({"DEL", "wc:alive:" + one->node()}));
+    EXPECT_TRUE(bo->waitFor(Event::ENDED, replies::OPPONENT_LEFT, PONG_WAIT));
+    EXPECT_TRUE(ann->waitFor(Event::ENDED, replies::OPPONENT_LEFT)) << "not left in a dead room";
+
+    auto late = connect(*two, "late");
+    two->quickMatch(player("late", late), "fr", 0);
+    EXPECT_TRUE(late->waitFor(Event::DELIVER, replies::ROOM_CREATED));
+    EXPECT_TRUE(waiter->waitFor(Event::ENDED, replies::ROOM_EXPIRED)) << "not left waiting";
 }
 
 TEST_F(RedisMatchStoreTest, ANamedNodeThatComesBackEndsWhatItsEarlierRunLeft) {
@@ -574,6 +637,49 @@ TEST_F(RedisMatchStoreTest, ANamedNodeThatComesBackEndsWhatItsEarlierRunLeft) {
     EXPECT_TRUE(late->waitFor(Event::DELIVER, replies::ROOM_CREATED));
     EXPECT_FALSE(late->has(Event::CONNECTED));
 }
+
+constexpr const char* REDIS_PASSWORD = "redis-password-1234";
+
+struct PasswordCase {
+    std::string name;
+    friend void PrintTo(const PasswordCase& c, std::ostream* os) { *os << c.name; }
+    std::string password;
+    bool links;
+};
+
+class RedisPasswordTest : public RedisMatchStoreTest,
+                          public ::testing::WithParamInterface<PasswordCase> {
+protected:
+    RedisPasswordTest() : RedisMatchStoreTest(REDIS_PASSWORD) {}
+};
+
+TEST_P(RedisPasswordTest, ANodeLinksOnlyWithThePasswordAndNeverLogsIt) {
+    settings.redisPassword = GetParam().password;
+    ServerLog::setEnabled(true);
+    ::testing::internal::CaptureStderr();
+    startTwoNodes();
+    auto ann = connect(*one, "ann");
+    auto bo = connect(*two, "bo");
+    if (GetParam().links) {
+        EXPECT_TRUE(pair(*one, "ann", ann, *two, "bo", bo));
+    } else {
+        one->quickMatch(player("ann", ann), NAMESPACE, 0);
+        EXPECT_TRUE(ann->waitFor(Event::DELIVER, replies::ROOM_EXPIRED, 0ms));
+    }
+    one->stop();
+    two->stop();
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log.find("redis_lost") == std::string::npos, GetParam().links) << log;
+    EXPECT_EQ(log.find(REDIS_PASSWORD), std::string::npos) << log;
+    if (!GetParam().password.empty())
+        EXPECT_EQ(log.find(GetParam().password), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Passwords, RedisPasswordTest,
+                         ::testing::Values(PasswordCase{"TheRightOne", REDIS_PASSWORD, true},
+                                           PasswordCase{"AWrongOne", "wrong-password-5678", false},
+                                           PasswordCase{"None", "", false}),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace servertest

@@ -33,16 +33,21 @@ int freeLoopbackPort() {
 
 }  // namespace
 
-RedisProcess::RedisProcess() : port_(freeLoopbackPort()) {
+RedisProcess::RedisProcess(std::string password)
+    : password_(std::move(password)), port_(freeLoopbackPort()) {
     launch();
 }
 
 void RedisProcess::launch() {
-    process_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{REDIS_SERVER, "--port", std::to_string(port_), "--bind",
-                                 "127.0.0.1", "--save", "", "--appendonly", "no", "--dir",
-                                 folder_.path()},
-        folder_ / "redis.log");
+    std::vector<std::string> argv{REDIS_SERVER, "--port",       std::to_string(port_),
+                                  "--bind",     "127.0.0.1",    "--save",
+                                  "",           "--appendonly", "no",
+                                  "--dir",      folder_.path()};
+    if (!password_.empty()) {
+        argv.push_back("--requirepass");
+        argv.push_back(password_);
+    }
+    process_ = std::make_unique<ChildProcess>(argv, folder_ / "redis.log");
 }
 
 bool RedisProcess::ready() {
@@ -50,7 +55,7 @@ bool RedisProcess::ready() {
     while (std::chrono::steady_clock::now() < deadline && process_->running()) {
         RedisLink link;
         std::string error;
-        if (link.open("127.0.0.1", port_, "", CONNECT_SECONDS, error)) {
+        if (link.open("127.0.0.1", port_, password_, CONNECT_SECONDS, error)) {
             RedisLink::Reply pong = link.command({"PING"});
             if (pong && pong->type == REDIS_REPLY_STATUS) return true;
         }

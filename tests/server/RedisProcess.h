@@ -15,11 +15,14 @@ namespace servertest {
 
 class RedisProcess {
 public:
-    RedisProcess();
+    // With a password, Redis asks every connection for it.
+    explicit RedisProcess(std::string password = "");
     // True once it answers PING.
     bool ready();
     int port() const { return port_; }
     void kill();
+    // SIGSTOP freezes it with everything it holds, SIGCONT lets it go on.
+    void signal(int sig) { process_->signal(sig); }
     // Starts again on the same port; true once it answers.
     bool restart();
 
@@ -27,6 +30,7 @@ private:
     void launch();
 
     enginetest::TempFolder folder_;
+    const std::string password_;
     int port_ = 0;
     std::unique_ptr<ChildProcess> process_;
 };
