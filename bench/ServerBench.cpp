@@ -63,6 +63,7 @@ constexpr int SETUP_BATCH = 256;
 constexpr std::chrono::seconds SETUP_LIMIT{60};  // for each batch
 constexpr rlim_t SPARE_FILES = 64;               // the listener, the pipes, the standard streams
 constexpr std::chrono::milliseconds SETTLE{500};
+constexpr std::chrono::seconds ANSWER_GRACE{2};
 constexpr const char* NM_PREFIX = R"({"res":"nm","da":)";
 constexpr const char* REDIS_SERVER = "/usr/bin/redis-server";
 constexpr std::chrono::seconds REDIS_START_LIMIT{10};
@@ -82,6 +83,7 @@ struct Options {
 struct Result {
     double p50 = 0, p99 = 0, messagesPerSecond = 0, bytesPerConnection = 0;
     double redisBytesPerRoom = 0;  // two nodes only
+    int unanswered = 0;            // senders without their last answer ANSWER_GRACE after the end
     std::size_t samples = 0;
 };
 
@@ -315,7 +317,8 @@ std::int64_t nowMicros() {
 // The first player: one round trip a period, from a random phase, until the end.
 net::awaitable<void> sendRoundTrips(Player& from, const std::string& to, std::vector<float>& rtts,
                                     Clock::duration period, Clock::time_point begin,
-                                    Clock::time_point end, bool relay) {
+                                    Clock::time_point end, bool relay,
+                                    std::atomic<int>& unanswered) {
     try {
         net::steady_timer timer(co_await net::this_coro::executor);
         Clock::time_point next = begin + period * (std::rand() % 1000) / 1000;
@@ -331,6 +334,7 @@ net::awaitable<void> sendRoundTrips(Player& from, const std::string& to, std::ve
             if (!sent.empty()) rtts.push_back(static_cast<float>(nowMicros() - std::stoll(sent)));
             next = std::max(next + period, Clock::now());
         }
+        --unanswered;
     } catch (const std::exception&) {
     }
 }
@@ -466,25 +470,33 @@ Result measure(int rooms, Setup setup, const Options& options, net::ip::address 
     const auto end = begin + std::chrono::duration_cast<Clock::duration>(
                                  std::chrono::duration<double>(options.seconds));
     std::vector<std::vector<float>> echoRtts(static_cast<std::size_t>(rooms));
+    // The senders still waiting for an answer at the end: an answer lost on the way stalls its
+    // room, which the samples alone would not tell from a slow server.
+    std::atomic<int> unanswered{0};
     for (int i = 0; i < rooms && setUp; ++i) {
         Room& room = all[i];
         if (!room.a.ws || !room.b.ws) continue;
+        unanswered += relay ? 1 : 2;
         auto exec = room.a.ws->get_executor();
         if (relay) {
-            net::co_spawn(
-                exec, sendRoundTrips(room.a, room.b.clientId, room.rtts, period, begin, end, true),
-                net::detached);
+            net::co_spawn(exec,
+                          sendRoundTrips(room.a, room.b.clientId, room.rtts, period, begin, end,
+                                         true, unanswered),
+                          net::detached);
             net::co_spawn(room.b.ws->get_executor(), answerRoundTrips(room.b, room.a.clientId),
                           net::detached);
         } else {
-            net::co_spawn(exec, sendRoundTrips(room.a, "", room.rtts, period, begin, end, false),
-                          net::detached);
-            net::co_spawn(room.b.ws->get_executor(),
-                          sendRoundTrips(room.b, "", echoRtts[i], period, begin, end, false),
-                          net::detached);
+            net::co_spawn(
+                exec, sendRoundTrips(room.a, "", room.rtts, period, begin, end, false, unanswered),
+                net::detached);
+            net::co_spawn(
+                room.b.ws->get_executor(),
+                sendRoundTrips(room.b, "", echoRtts[i], period, begin, end, false, unanswered),
+                net::detached);
         }
     }
-    if (setUp) std::this_thread::sleep_until(end + std::chrono::milliseconds(500));
+    if (setUp) std::this_thread::sleep_until(end + ANSWER_GRACE);
+    const int stalled = unanswered.load();
     for (Room& room : all) {
         for (Player* p : {&room.a, &room.b}) {
             if (!p->ws) continue;
@@ -515,6 +527,7 @@ Result measure(int rooms, Setup setup, const Options& options, net::ip::address 
     result.messagesPerSecond = static_cast<double>(rtts.size()) * (relay ? 4 : 2) / options.seconds;
     result.bytesPerConnection = static_cast<double>(after - before) / (2.0 * rooms);
     result.redisBytesPerRoom = static_cast<double>(redisAfter - redisBefore) / rooms;
+    result.unanswered = stalled;
     return result;
 }
 
@@ -581,6 +594,9 @@ int main(int argc, char** argv) {
             std::printf("%-7d %-8s %11d %9zu %10.0f %10.0f %12.0f %10.2f\n", rooms, RUNS[k].name,
                         2 * rooms, r.samples, r.p50, r.p99, r.messagesPerSecond,
                         r.bytesPerConnection / 1024);
+            if (r.unanswered > 0)
+                std::printf("%-7d %d senders still waited for an answer %lld s after the end\n",
+                            rooms, r.unanswered, static_cast<long long>(ANSWER_GRACE.count()));
             if (RUNS[k].setup == Setup::TWO_NODES)
                 std::printf("%-7d Redis: %.2f KB per room\n", rooms, r.redisBytesPerRoom / 1024);
             std::fflush(stdout);
