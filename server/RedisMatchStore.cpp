@@ -81,7 +81,7 @@ RedisMatchStore::~RedisMatchStore() {
 
 std::string RedisMatchStore::node() {
     std::lock_guard lock(mutex_);
-    return node_;
+    return linked_ ? node_ : std::string();
 }
 
 void RedisMatchStore::start() {
@@ -149,15 +149,21 @@ bool RedisMatchStore::connectLink() {
         closeLink();
         return false;
     }
+    std::string earlier;
     {
         std::lock_guard lock(mutex_);
+        earlier = node_;
         node_ = node;
         readerFailed_ = false;
     }
     reader_ = std::thread([this] { readChannel(); });
+    // What this node wrote just before a link went (a refresh of its liveness, say) may still
+    // reach a Redis that was only frozen: its earlier self is ended again, now, by name.
+    if (!earlier.empty()) clearPreviousRun(earlier);
     if (!settings_.nodeId.empty()) {
         RedisLink::Reply previous = commands_.command({"GET", "wc:instance:" + settings_.nodeId});
-        if (previous && previous->type == REDIS_REPLY_STRING)
+        if (previous && previous->type == REDIS_REPLY_STRING &&
+            std::string(previous->str, previous->len) != earlier)
             clearPreviousRun(std::string(previous->str, previous->len));
         commands_.command({"SET", "wc:instance:" + settings_.nodeId, node, "PX", text(keyTtlMs_)});
     }
@@ -253,11 +259,12 @@ void RedisMatchStore::endLocally(Connection& connection, const std::string& conn
 }
 
 void RedisMatchStore::maintain() {
-    auto nextRefresh = Clock::now();
-    auto nextSweep = Clock::now();
     const auto sweepEvery =
         std::chrono::duration_cast<Clock::duration>(Seconds(settings_.pairingSweepSeconds));
     const auto refreshEvery = std::chrono::duration_cast<Clock::duration>(refreshEvery_);
+    // The link made at the start has just set the liveness key.
+    auto nextRefresh = Clock::now() + refreshEvery;
+    auto nextSweep = Clock::now();
     for (;;) {
         {
             std::unique_lock lock(mutex_);

@@ -58,7 +58,8 @@ public:
     bool knowsPushToken(const std::string& token) override;
     Counts counts() override;
 
-    // The name this node has on Redis now; it changes each time the link comes back.
+    // The name this node has on Redis now, empty while it has no link; it changes each time the
+    // link comes back.
     std::string node();
 
 private:

@@ -628,10 +628,11 @@ TEST_F(RedisMatchStoreTest, ANamedNodeThatComesBackEndsWhatItsEarlierRunLeft) {
     ASSERT_TRUE(pair(*first, "ann", ann, *two, "bo", bo));
     first->quickMatch(player("waiter", waiter), "fr", 0);
     ASSERT_TRUE(waiter->waitFor(Event::DELIVER, replies::ROOM_CREATED));
+    const std::string earlier = first->node();
     first->stop();
 
     RedisMatchStore& again = startNode(named);
-    EXPECT_NE(again.node(), first->node());
+    EXPECT_NE(again.node(), earlier);
     EXPECT_TRUE(bo->waitFor(Event::ENDED, replies::OPPONENT_LEFT));
     auto late = connect(*two, "late");
     two->quickMatch(player("late", late), "fr", 0);
