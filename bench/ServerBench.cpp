@@ -1,18 +1,22 @@
-// server_bench: the match server under load on loopback, beside a bare Beast echo server measured
-// the same way in the same run. For each room count it starts the server in a child process,
-// connects two clients per room (authenticated, in an invite room of two), and has every room
-// send one round trip at the set rate: the first player relays a message, the second relays it
-// back. The echo server gets as many connections, each sending at the same rate and reading its
-// echo, so both servers take in the same number of messages a second.
+// server_bench: the match server under load on loopback, on one node and on two nodes sharing
+// their state in Redis, beside a bare Beast echo server measured the same way in the same run.
+// For each room count it starts the servers in child processes, connects two clients per room
+// (authenticated, in an invite room of two), and has every room send one round trip at the set
+// rate: the first player relays a message, the second relays it back. On two nodes the first
+// player of every room is on one node and the second on the other, so every relay crosses
+// between the nodes through Redis (a redis-server the bench starts itself). The echo server gets
+// as many connections, each sending at the same rate and reading its echo, so every server takes
+// in the same number of messages a second.
 //
 // Reported per server: the round trip's p50 and p99, the messages the server took in and sent
-// out a second, and the server's resident memory per connection (its growth from before the
-// clients connected to after, over the connections).
+// out a second, and the servers' resident memory per connection (their growth from before the
+// clients connected to after, over the connections); on two nodes also Redis's growth per room.
 //
 //   server_bench [--rooms 1000,10000] [--seconds 10] [--rate 1] [--threads 4]
 //                [--client-threads 8]
 //
-// Not a test: run it by hand on a quiet machine.
+// Not a test: run it by hand on a quiet machine. "--rooms 20 --seconds 2" is a quick check that
+// every server still runs.
 
 #include <utility>  // before Asio: its coroutine support needs std::exchange
 
@@ -24,6 +28,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -38,6 +43,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -54,9 +60,17 @@ namespace {
 constexpr const char* SECRET = "0123456789abcdef0123456789abcdef";
 constexpr rlim_t WANTED_FILES = 65536;
 constexpr int SETUP_BATCH = 256;
-constexpr rlim_t SPARE_FILES = 64;  // the listener, the pipes, the standard streams
+constexpr std::chrono::seconds SETUP_LIMIT{60};  // for each batch
+constexpr rlim_t SPARE_FILES = 64;               // the listener, the pipes, the standard streams
 constexpr std::chrono::milliseconds SETTLE{500};
+constexpr std::chrono::seconds ANSWER_GRACE{2};
 constexpr const char* NM_PREFIX = R"({"res":"nm","da":)";
+constexpr const char* REDIS_SERVER = "/usr/bin/redis-server";
+constexpr std::chrono::seconds REDIS_START_LIMIT{10};
+
+// What serves the players: the match server on one node, on two nodes with each room's players
+// split between them, or the bare echo server.
+enum class Setup { ONE_NODE, TWO_NODES, BARE_ECHO };
 
 struct Options {
     std::vector<int> rooms{1000, 10000};
@@ -68,6 +82,8 @@ struct Options {
 
 struct Result {
     double p50 = 0, p99 = 0, messagesPerSecond = 0, bytesPerConnection = 0;
+    double redisBytesPerRoom = 0;  // two nodes only
+    int unanswered = 0;            // senders without their last answer ANSWER_GRACE after the end
     std::size_t samples = 0;
 };
 
@@ -129,6 +145,44 @@ Child launch(const std::function<std::uint16_t()>& serve, const std::function<vo
 void terminate(Child& child) {
     kill(child.pid, SIGTERM);
     waitpid(child.pid, nullptr, 0);
+}
+
+std::uint16_t freePort() {
+    net::io_context io;
+    tcp::acceptor acceptor(io, {net::ip::make_address("127.0.0.1"), 0});
+    return acceptor.local_endpoint().port();
+}
+
+bool accepts(std::uint16_t port) {
+    net::io_context io;
+    tcp::socket socket(io);
+    beast::error_code ec;
+    socket.connect({net::ip::make_address("127.0.0.1"), port}, ec);
+    return !ec;
+}
+
+// Debian's redis-server on a free loopback port, keeping nothing on disk.
+Child launchRedis() {
+    Child child{-1, freePort()};
+    const std::string port = std::to_string(child.port);
+    child.pid = fork();
+    if (child.pid == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        execl(REDIS_SERVER, REDIS_SERVER, "--port", port.c_str(), "--bind", "127.0.0.1", "--save",
+              "", "--appendonly", "no", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    const auto deadline = Clock::now() + REDIS_START_LIMIT;
+    while (!accepts(child.port)) {
+        if (waitpid(child.pid, nullptr, WNOHANG) == child.pid || Clock::now() > deadline) {
+            std::fprintf(stderr, "%s did not start on port %s\n", REDIS_SERVER, port.c_str());
+            std::exit(1);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return child;
 }
 
 // A bare Beast echo server: every text message goes straight back to its sender.
@@ -230,11 +284,12 @@ net::awaitable<void> open(Player& player, net::io_context& io, tcp::endpoint ser
     player.token = between(co_await readText(*player.ws), R"("authToken":")", '"');
 }
 
-net::awaitable<void> setUpRoom(Room& room, net::io_context& io, tcp::endpoint server,
-                               net::ip::address source, std::atomic<int>& done) {
+net::awaitable<void> setUpRoom(Room& room, net::io_context& io, tcp::endpoint first,
+                               tcp::endpoint second, net::ip::address source,
+                               std::atomic<int>& done) {
     try {
-        co_await open(room.a, io, server, source, true);
-        co_await open(room.b, io, server, source, true);
+        co_await open(room.a, io, first, source, true);
+        co_await open(room.b, io, second, source, true);
         const std::string invite =
             R"({"authToken":")" + room.a.token + R"(","clientId":")" + room.a.clientId +
             R"(","an":"invite_match","criteria":{"namespace":"glyphspar","xp":0}})";
@@ -247,7 +302,9 @@ net::awaitable<void> setUpRoom(Room& room, net::io_context& io, tcp::endpoint se
         co_await readText(*room.a.ws);  // room_connected
         co_await readText(*room.b.ws);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "room set-up failed: %s\n", e.what());
+        // One line says it; the rest of a failed run would only repeat it.
+        static std::atomic<bool> told{false};
+        if (!told.exchange(true)) std::fprintf(stderr, "room set-up failed: %s\n", e.what());
     }
     ++done;
 }
@@ -260,7 +317,8 @@ std::int64_t nowMicros() {
 // The first player: one round trip a period, from a random phase, until the end.
 net::awaitable<void> sendRoundTrips(Player& from, const std::string& to, std::vector<float>& rtts,
                                     Clock::duration period, Clock::time_point begin,
-                                    Clock::time_point end, bool relay) {
+                                    Clock::time_point end, bool relay,
+                                    std::atomic<int>& unanswered) {
     try {
         net::steady_timer timer(co_await net::this_coro::executor);
         Clock::time_point next = begin + period * (std::rand() % 1000) / 1000;
@@ -276,6 +334,7 @@ net::awaitable<void> sendRoundTrips(Player& from, const std::string& to, std::ve
             if (!sent.empty()) rtts.push_back(static_cast<float>(nowMicros() - std::stoll(sent)));
             next = std::max(next + period, Clock::now());
         }
+        --unanswered;
     } catch (const std::exception&) {
     }
 }
@@ -295,46 +354,77 @@ net::awaitable<void> answerRoundTrips(Player& self, std::string to) {
     }
 }
 
-void waitFor(const std::atomic<int>& counter, int target) {
-    while (counter.load() < target) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+// False when the counter does not reach the target in time.
+bool waitFor(const std::atomic<int>& counter, int target, std::chrono::seconds limit) {
+    const auto deadline = Clock::now() + limit;
+    while (counter.load() < target) {
+        if (Clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
 }
 
-Result measure(int rooms, bool relay, const Options& options, net::ip::address source) {
-    Child child = relay ? launch(
-                              [&] {
-                                  ServerLog::setEnabled(false);
-                                  static std::unique_ptr<MatchServer> server;
-                                  ServerSettings settings;
-                                  settings.port = 0;
-                                  settings.threads = options.threads;
-                                  settings.secret = SECRET;
-                                  settings.dataFolder = "/tmp";
-                                  settings.maxConnectionsPerAddress = 1'000'000;
-                                  settings.messagesPerSecond = 1000;
-                                  settings.messageBurst = 1000;
-                                  server = std::make_unique<MatchServer>(settings);
-                                  std::string error;
-                                  if (!server->start(error)) {
-                                      std::fprintf(stderr, "%s\n", error.c_str());
-                                      _exit(1);
-                                  }
-                                  return server->port();
-                              },
-                              [] {})
-                        : launch(
-                              [&] {
-                                  static EchoServer echo(options.threads);
-                                  return echo.start();
-                              },
-                              [] {});
+Child launchNode(const Options& options, const Child* redis) {
+    return launch(
+        [&] {
+            ServerLog::setEnabled(false);
+            static std::unique_ptr<MatchServer> server;
+            ServerSettings settings;
+            settings.port = 0;
+            settings.threads = options.threads;
+            settings.secret = SECRET;
+            settings.dataFolder = "/tmp";
+            settings.maxConnectionsPerAddress = 1'000'000;
+            settings.messagesPerSecond = 1000;
+            settings.messageBurst = 1000;
+            if (redis) {
+                settings.redisHost = "127.0.0.1";
+                settings.redisPort = redis->port;
+            }
+            server = std::make_unique<MatchServer>(settings);
+            std::string error;
+            if (!server->start(error)) {
+                std::fprintf(stderr, "%s\n", error.c_str());
+                _exit(1);
+            }
+            return server->port();
+        },
+        [] {});
+}
+
+Result measure(int rooms, Setup setup, const Options& options, net::ip::address source) {
+    const bool relay = setup != Setup::BARE_ECHO;
+    std::vector<Child> servers;
+    std::optional<Child> redis;
+    if (setup == Setup::BARE_ECHO) {
+        servers.push_back(launch(
+            [&] {
+                static EchoServer echo(options.threads);
+                return echo.start();
+            },
+            [] {}));
+    } else if (setup == Setup::ONE_NODE) {
+        servers.push_back(launchNode(options, nullptr));
+    } else {
+        redis = launchRedis();
+        servers.push_back(launchNode(options, &*redis));
+        servers.push_back(launchNode(options, &*redis));
+    }
     std::this_thread::sleep_for(SETTLE);
-    const long before = residentBytes(child.pid);
+    const auto serversResident = [&] {
+        long total = 0;
+        for (const Child& child : servers) total += residentBytes(child.pid);
+        return total;
+    };
+    const long before = serversResident();
+    const long redisBefore = redis ? residentBytes(redis->pid) : 0;
 
     net::io_context io;
     auto work = net::make_work_guard(io);
     std::vector<std::thread> pool;
     for (int i = 0; i < options.clientThreads; ++i) pool.emplace_back([&] { io.run(); });
-    const tcp::endpoint server(net::ip::make_address("127.0.0.1"), child.port);
+    const tcp::endpoint firstNode(net::ip::make_address("127.0.0.1"), servers.front().port);
+    const tcp::endpoint secondNode(net::ip::make_address("127.0.0.1"), servers.back().port);
 
     std::vector<Room> all(static_cast<std::size_t>(rooms));
     std::atomic<int> ready{0};
@@ -346,14 +436,15 @@ Result measure(int rooms, bool relay, const Options& options, net::ip::address s
         const int last = std::min(rooms, first + SETUP_BATCH);
         for (int i = first; i < last; ++i) {
             if (relay) {
-                net::co_spawn(io, setUpRoom(all[i], io, server, source, ready), net::detached);
+                net::co_spawn(io, setUpRoom(all[i], io, firstNode, secondNode, source, ready),
+                              net::detached);
             } else {
                 net::co_spawn(
                     io,
                     [&, i]() -> net::awaitable<void> {
                         try {
-                            co_await open(all[i].a, io, server, source, false);
-                            co_await open(all[i].b, io, server, source, false);
+                            co_await open(all[i].a, io, firstNode, source, false);
+                            co_await open(all[i].b, io, firstNode, source, false);
                         } catch (const std::exception& e) {
                             std::fprintf(stderr, "connect failed: %s\n", e.what());
                         }
@@ -362,10 +453,16 @@ Result measure(int rooms, bool relay, const Options& options, net::ip::address s
                     net::detached);
             }
         }
-        waitFor(ready, last);
+        if (!waitFor(ready, last, SETUP_LIMIT)) {
+            std::fprintf(stderr, "only %d of %d rooms were set up in %lld s\n", ready.load(), rooms,
+                         static_cast<long long>(SETUP_LIMIT.count()));
+            break;
+        }
     }
+    const bool setUp = ready.load() == rooms;
     std::this_thread::sleep_for(SETTLE);
-    const long after = residentBytes(child.pid);
+    const long after = serversResident();
+    const long redisAfter = redis ? residentBytes(redis->pid) : 0;
 
     const auto period = std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double>(1.0 / options.rate));
@@ -373,24 +470,33 @@ Result measure(int rooms, bool relay, const Options& options, net::ip::address s
     const auto end = begin + std::chrono::duration_cast<Clock::duration>(
                                  std::chrono::duration<double>(options.seconds));
     std::vector<std::vector<float>> echoRtts(static_cast<std::size_t>(rooms));
-    for (int i = 0; i < rooms; ++i) {
+    // The senders still waiting for an answer at the end: an answer lost on the way stalls its
+    // room, which the samples alone would not tell from a slow server.
+    std::atomic<int> unanswered{0};
+    for (int i = 0; i < rooms && setUp; ++i) {
         Room& room = all[i];
+        if (!room.a.ws || !room.b.ws) continue;
+        unanswered += relay ? 1 : 2;
         auto exec = room.a.ws->get_executor();
         if (relay) {
-            net::co_spawn(
-                exec, sendRoundTrips(room.a, room.b.clientId, room.rtts, period, begin, end, true),
-                net::detached);
+            net::co_spawn(exec,
+                          sendRoundTrips(room.a, room.b.clientId, room.rtts, period, begin, end,
+                                         true, unanswered),
+                          net::detached);
             net::co_spawn(room.b.ws->get_executor(), answerRoundTrips(room.b, room.a.clientId),
                           net::detached);
         } else {
-            net::co_spawn(exec, sendRoundTrips(room.a, "", room.rtts, period, begin, end, false),
-                          net::detached);
-            net::co_spawn(room.b.ws->get_executor(),
-                          sendRoundTrips(room.b, "", echoRtts[i], period, begin, end, false),
-                          net::detached);
+            net::co_spawn(
+                exec, sendRoundTrips(room.a, "", room.rtts, period, begin, end, false, unanswered),
+                net::detached);
+            net::co_spawn(
+                room.b.ws->get_executor(),
+                sendRoundTrips(room.b, "", echoRtts[i], period, begin, end, false, unanswered),
+                net::detached);
         }
     }
-    std::this_thread::sleep_until(end + std::chrono::milliseconds(500));
+    if (setUp) std::this_thread::sleep_until(end + ANSWER_GRACE);
+    const int stalled = unanswered.load();
     for (Room& room : all) {
         for (Player* p : {&room.a, &room.b}) {
             if (!p->ws) continue;
@@ -404,7 +510,8 @@ Result measure(int rooms, bool relay, const Options& options, net::ip::address s
     work.reset();
     io.stop();
     for (auto& thread : pool) thread.join();
-    terminate(child);
+    for (Child& child : servers) terminate(child);
+    if (redis) terminate(*redis);
 
     std::vector<float> rtts;
     for (Room& room : all) rtts.insert(rtts.end(), room.rtts.begin(), room.rtts.end());
@@ -419,6 +526,8 @@ Result measure(int rooms, bool relay, const Options& options, net::ip::address s
     // A relay round trip passes the server as four messages, an echo as two.
     result.messagesPerSecond = static_cast<double>(rtts.size()) * (relay ? 4 : 2) / options.seconds;
     result.bytesPerConnection = static_cast<double>(after - before) / (2.0 * rooms);
+    result.redisBytesPerRoom = static_cast<double>(redisAfter - redisBefore) / rooms;
+    result.unanswered = stalled;
     return result;
 }
 
@@ -461,8 +570,14 @@ int main(int argc, char** argv) {
         "%d threads per server, %d for the clients, %.1f round trips a second per room, "
         "%.0f s each\n\n",
         options.threads, options.clientThreads, options.rate, options.seconds);
-    std::printf("%-7s %-6s %11s %9s %10s %10s %12s %10s\n", "rooms", "server", "connections",
+    std::printf("%-7s %-8s %11s %9s %10s %10s %12s %10s\n", "rooms", "server", "connections",
                 "samples", "p50 (us)", "p99 (us)", "messages/s", "KB/conn");
+    struct Run {
+        Setup setup;
+        const char* name;
+    };
+    constexpr Run RUNS[] = {
+        {Setup::ONE_NODE, "1 node"}, {Setup::TWO_NODES, "2 nodes"}, {Setup::BARE_ECHO, "echo"}};
     // Each run connects from an address of its own, so that earlier runs' closed ports in
     // TIME_WAIT never run the next one out of ports.
     int run = 0;
@@ -471,18 +586,25 @@ int main(int argc, char** argv) {
         if (rooms < asked)
             std::printf("%d rooms need more open files than allowed: %d rooms instead\n", asked,
                         rooms);
-        Result results[2];
-        for (int relay = 1; relay >= 0; --relay) {
+        Result results[std::size(RUNS)];
+        for (std::size_t k = 0; k < std::size(RUNS); ++k) {
             const auto source = net::ip::make_address("127.0.1." + std::to_string(++run));
-            results[relay] = measure(rooms, relay == 1, options, source);
-            const Result& r = results[relay];
-            std::printf("%-7d %-6s %11d %9zu %10.0f %10.0f %12.0f %10.2f\n", rooms,
-                        relay ? "relay" : "echo", 2 * rooms, r.samples, r.p50, r.p99,
-                        r.messagesPerSecond, r.bytesPerConnection / 1024);
+            results[k] = measure(rooms, RUNS[k].setup, options, source);
+            const Result& r = results[k];
+            std::printf("%-7d %-8s %11d %9zu %10.0f %10.0f %12.0f %10.2f\n", rooms, RUNS[k].name,
+                        2 * rooms, r.samples, r.p50, r.p99, r.messagesPerSecond,
+                        r.bytesPerConnection / 1024);
+            if (r.unanswered > 0)
+                std::printf("%-7d %d senders still waited for an answer %lld s after the end\n",
+                            rooms, r.unanswered, static_cast<long long>(ANSWER_GRACE.count()));
+            if (RUNS[k].setup == Setup::TWO_NODES)
+                std::printf("%-7d Redis: %.2f KB per room\n", rooms, r.redisBytesPerRoom / 1024);
             std::fflush(stdout);
         }
-        std::printf("%-7d p99 relay / echo: %.2f\n", rooms,
-                    results[0].p99 > 0 ? results[1].p99 / results[0].p99 : 0.0);
+        const double echoP99 = results[std::size(RUNS) - 1].p99;
+        for (std::size_t k = 0; k + 1 < std::size(RUNS); ++k)
+            std::printf("%-7d p99 %s / echo: %.2f\n", rooms, RUNS[k].name,
+                        echoP99 > 0 ? results[k].p99 / echoP99 : 0.0);
     }
     return 0;
 }

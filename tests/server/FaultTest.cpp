@@ -5,8 +5,6 @@
 #include "tests/server/GameClient.h"
 #include "tests/server/ServerFixture.h"
 
-#include <boost/asio/ip/tcp.hpp>
-
 #include <csignal>
 #include <fstream>
 #include <thread>
@@ -76,12 +74,6 @@ TEST_F(ServerFixture, StoppingClosesEveryConnectionWithGoingAway) {
     EXPECT_TRUE(bo.closedCleanly());
 }
 
-std::uint16_t freePort() {
-    boost::asio::io_context io;
-    boost::asio::ip::tcp::acceptor acceptor(io, {boost::asio::ip::make_address("127.0.0.1"), 0});
-    return acceptor.local_endpoint().port();
-}
-
 struct RestartCase {
     std::string name;
     friend void PrintTo(const RestartCase& c, std::ostream* os) { *os << c.name; }
@@ -127,7 +119,7 @@ protected:
     }
 
     enginetest::TempFolder folder;
-    std::uint16_t port = freePort();
+    std::uint16_t port = freePorts(1).front();
 };
 
 TEST_P(ServerRestartTest, ClientsSeeTheEndAtOnceAndPlayAgainOnTheNewServer) {

@@ -8,6 +8,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include <memory>
 #include <sstream>
 #include <thread>
 
@@ -47,15 +48,14 @@ std::string ServerFixture::url() const {
     return "ws://127.0.0.1:" + std::to_string(server->port());
 }
 
-namespace {
-
-HttpAnswer request(std::uint16_t port, http::verb verb, const std::string& target,
-                   const std::string& body) {
+HttpAnswer httpRequest(std::uint16_t port, const std::string& method, const std::string& target,
+                       const std::string& body) {
     try {
         boost::asio::io_context io;
         beast::tcp_stream stream(io);
         stream.expires_after(WAIT_LIMIT);
         stream.connect(tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), port));
+        const http::verb verb = http::string_to_verb(method);
         http::request<http::string_body> req(verb, target, 11);
         req.set(http::field::host, "127.0.0.1");
         if (verb == http::verb::post)
@@ -72,26 +72,40 @@ HttpAnswer request(std::uint16_t port, http::verb verb, const std::string& targe
     }
 }
 
-}  // namespace
-
-HttpAnswer postTo(std::uint16_t port, const std::string& target, const std::string& body) {
-    return request(port, http::verb::post, target, body);
-}
-
-HttpAnswer ServerFixture::post(const std::string& target, const std::string& body) {
-    return postTo(server->port(), target, body);
-}
-
-HttpAnswer ServerFixture::get(const std::string& target) {
-    return request(server->port(), http::verb::get, target, "");
-}
-
-long long ServerFixture::metric(const std::string& sample) {
-    std::istringstream lines(get("/metrics").body);
+long long metricIn(const std::string& metrics, const std::string& sample) {
+    std::istringstream lines(metrics);
     std::string line;
     while (std::getline(lines, line))
         if (line.rfind(sample + " ", 0) == 0) return std::stoll(line.substr(sample.size() + 1));
     return -1;
+}
+
+std::vector<std::uint16_t> freePorts(std::size_t count) {
+    boost::asio::io_context io;
+    std::vector<std::unique_ptr<tcp::acceptor>> held;
+    std::vector<std::uint16_t> ports;
+    while (ports.size() < count) {
+        held.push_back(std::make_unique<tcp::acceptor>(
+            io, tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0)));
+        ports.push_back(held.back()->local_endpoint().port());
+    }
+    return ports;
+}
+
+HttpAnswer postTo(std::uint16_t port, const std::string& target, const std::string& body) {
+    return httpRequest(port, "POST", target, body);
+}
+
+HttpAnswer ServerFixture::post(const std::string& target, const std::string& body) {
+    return httpRequest(server->port(), "POST", target, body);
+}
+
+HttpAnswer ServerFixture::get(const std::string& target) {
+    return httpRequest(server->port(), "GET", target);
+}
+
+long long ServerFixture::metric(const std::string& sample) {
+    return metricIn(get("/metrics").body, sample);
 }
 
 bool drainUntil(const std::function<bool()>& done) {

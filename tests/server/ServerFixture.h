@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "server/MatchServer.h"
 #include "server/ServerSettings.h"
@@ -48,6 +49,13 @@ protected:
 
 // A plain HTTP POST to a server on a loopback port.
 HttpAnswer postTo(std::uint16_t port, const std::string& target, const std::string& body = "");
+// Plain HTTP requests to a server on a loopback port; status 0 when nothing answers.
+HttpAnswer httpRequest(std::uint16_t port, const std::string& method, const std::string& target,
+                       const std::string& body = "");
+// The value of one sample in a /metrics text, -1 when it is missing.
+long long metricIn(const std::string& metrics, const std::string& sample);
+// Loopback ports that were free a moment ago, all different, for programs the test starts.
+std::vector<std::uint16_t> freePorts(std::size_t count);
 
 // Drains the main-thread queue until done() holds or WAIT_LIMIT passes; returns done().
 bool drainUntil(const std::function<bool()>& done);
