@@ -673,8 +673,9 @@ TEST_P(RedisPasswordTest, ANodeLinksOnlyWithThePasswordAndNeverLogsIt) {
     const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(log.find("redis_lost") == std::string::npos, GetParam().links) << log;
     EXPECT_EQ(log.find(REDIS_PASSWORD), std::string::npos) << log;
-    if (!GetParam().password.empty())
+    if (!GetParam().password.empty()) {
         EXPECT_EQ(log.find(GetParam().password), std::string::npos) << log;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Passwords, RedisPasswordTest,
