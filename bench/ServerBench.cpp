@@ -16,7 +16,8 @@
 //                [--client-threads 8]
 //
 // Not a test: run it by hand on a quiet machine. "--rooms 20 --seconds 2" is a quick check that
-// every server still runs.
+// every server still runs. With BENCH_NODE_LOG set, the nodes write their operator's log to
+// standard error (limits hit, Redis links lost), which tells why a room stalled.
 
 #include <utility>  // before Asio: its coroutine support needs std::exchange
 
@@ -367,7 +368,7 @@ bool waitFor(const std::atomic<int>& counter, int target, std::chrono::seconds l
 Child launchNode(const Options& options, const Child* redis) {
     return launch(
         [&] {
-            ServerLog::setEnabled(false);
+            ServerLog::setEnabled(getenv("BENCH_NODE_LOG") != nullptr);
             static std::unique_ptr<MatchServer> server;
             ServerSettings settings;
             settings.port = 0;
@@ -377,6 +378,10 @@ Child launchNode(const Options& options, const Child* redis) {
             settings.maxConnectionsPerAddress = 1'000'000;
             settings.messagesPerSecond = 1000;
             settings.messageBurst = 1000;
+            // The clients read only while they measure, so on a loaded machine a long set-up of
+            // 10,000 rooms left the first rooms' pings unanswered past the pong wait and the nodes
+            // rightly dropped them, which looked like lost relays. Keep-alive is not measured here.
+            settings.pingIntervalSeconds = 3600;
             if (redis) {
                 settings.redisHost = "127.0.0.1";
                 settings.redisPort = redis->port;
