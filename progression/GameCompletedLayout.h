@@ -96,9 +96,10 @@ inline constexpr ScreenSetup::ByScreenType<Heights> kHeights = {{{0.80f, 0.56f, 
                                                                  {0.80f, 0.56f, 0.29f, 0.95f},
                                                                  {0.81f, 0.555f, 0.29f, 0.9f}}};
 
-// The tip after a lost single-player match.
+// The tip after a lost single-player match, centred in the gap between the band (with the hearts
+// on it) and the positive button, whose height follows the screen's.
 inline constexpr const char* kTipPicture = "emoji_tip_popup.png";
-inline constexpr float kTipX = 360, kTipY = 120;
+inline constexpr float kTipX = 360;
 inline constexpr float kTipDelay = 1.0f;
 
 // The emoji row of online matches, above the band. Emoji n of a pack is the skeleton of

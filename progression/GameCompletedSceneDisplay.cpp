@@ -131,7 +131,9 @@ void GameCompletedScene::addBand() {
 void GameCompletedScene::addTip() {
     engine::Sprite* tip = engine::Sprite::createWithSpriteFrameName(layout::kTipPicture);
     tip->setName(kTipName);
-    tip->setPosition(layout::kTipX, layout::kTipY);
+    const float bandTop = base() + layout::kBandHeight;
+    const float buttonBottom = positive_->getPositionY() - positive_->getContentSize().height / 2;
+    tip->setPosition(layout::kTipX, (bandTop + buttonBottom) / 2);
     tip->setVisible(false);
     tip->runAction(engine::Sequence::create(engine::DelayTime::create(scaled(layout::kTipDelay)),
                                             engine::Show::create()));
