@@ -71,7 +71,8 @@ inline constexpr float kFirstPopDelay = 0.5f;
 inline constexpr float kPopInterval = 0.1f;
 inline constexpr const char* kPlayerFallbackName = "You";
 
-// The positive button and the message line above it.
+// The positive button and the message line above it, centred in the gap up to the players' names
+// so that it clears them also where the screen is short.
 inline constexpr const char* kPositivePicture = "positive-button.png";
 inline constexpr ScreenSetup::ByScreenType<float> kPositiveLabelSize = {56, 56, 56, 56, 64};
 inline constexpr float kPositiveLabelX = 0.5f;
@@ -79,7 +80,6 @@ inline constexpr float kPositiveLabelY = 0.52f;
 inline constexpr float kPositiveDelay = 0.42f;
 inline constexpr float kMessageSize = 40;
 inline constexpr float kMessageWidth = 720;
-inline constexpr float kMessageAboveButton = 105;
 inline constexpr float kMessageDelay = 0.8f;
 
 // Heights of the banner, the avatars and the button, of the visible height, and the names'
@@ -135,7 +135,8 @@ inline constexpr float kEmojiJumpTime = 0.12f;
 inline constexpr const char* kFirstOfferPicture = "watch1.png";
 inline constexpr const char* kSecondOfferPicture = "watch2.png";
 inline constexpr float kOfferX = -4;
-inline constexpr float kOfferAboveBase = 60;
+// Its lower edge clears the tops of the hearts on the band.
+inline constexpr float kOfferAboveBase = 80;
 inline constexpr float kOfferDelay = 1.2f;
 inline constexpr float kOfferFadeTime = 0.1f;
 
