@@ -71,7 +71,8 @@ inline constexpr float kFirstPopDelay = 0.5f;
 inline constexpr float kPopInterval = 0.1f;
 inline constexpr const char* kPlayerFallbackName = "You";
 
-// The positive button and the message line above it.
+// The positive button and the message line above it, centred in the gap up to the players' names
+// so that it clears them also where the screen is short.
 inline constexpr const char* kPositivePicture = "positive-button.png";
 inline constexpr ScreenSetup::ByScreenType<float> kPositiveLabelSize = {56, 56, 56, 56, 64};
 inline constexpr float kPositiveLabelX = 0.5f;
@@ -79,7 +80,6 @@ inline constexpr float kPositiveLabelY = 0.52f;
 inline constexpr float kPositiveDelay = 0.42f;
 inline constexpr float kMessageSize = 40;
 inline constexpr float kMessageWidth = 720;
-inline constexpr float kMessageAboveButton = 105;
 inline constexpr float kMessageDelay = 0.8f;
 
 // Heights of the banner, the avatars and the button, of the visible height, and the names'
@@ -96,9 +96,10 @@ inline constexpr ScreenSetup::ByScreenType<Heights> kHeights = {{{0.80f, 0.56f, 
                                                                  {0.80f, 0.56f, 0.29f, 0.95f},
                                                                  {0.81f, 0.555f, 0.29f, 0.9f}}};
 
-// The tip after a lost single-player match.
+// The tip after a lost single-player match, centred in the gap between the band (with the hearts
+// on it) and the positive button, whose height follows the screen's.
 inline constexpr const char* kTipPicture = "emoji_tip_popup.png";
-inline constexpr float kTipX = 360, kTipY = 120;
+inline constexpr float kTipX = 360;
 inline constexpr float kTipDelay = 1.0f;
 
 // The emoji row of online matches, above the band. Emoji n of a pack is the skeleton of
@@ -134,7 +135,8 @@ inline constexpr float kEmojiJumpTime = 0.12f;
 inline constexpr const char* kFirstOfferPicture = "watch1.png";
 inline constexpr const char* kSecondOfferPicture = "watch2.png";
 inline constexpr float kOfferX = -4;
-inline constexpr float kOfferAboveBase = 60;
+// Its lower edge clears the tops of the hearts on the band.
+inline constexpr float kOfferAboveBase = 80;
 inline constexpr float kOfferDelay = 1.2f;
 inline constexpr float kOfferFadeTime = 0.1f;
 

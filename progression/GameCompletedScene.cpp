@@ -108,9 +108,10 @@ bool GameCompletedScene::setUp() {
     if (won_ && !online_ && PCIsRewardVideoAvailable()) addVideoOffer();
     addBand();
     if (!won_) takeLifeForLoss();
-    if (!won_ && !online_) addTip();
     updateHearts(0);
     addPositiveButton();
+    // Placed from the positive button.
+    if (!won_ && !online_) addTip();
     addBanner();
     addPlayers();
     if (online_) {

@@ -1,6 +1,7 @@
 // What the results screen shows: the background and its slab, the bottom band with the back
 // button, the banner, both players, the positive button, the message line, the tip, the emoji
 // row, the video offer and the hearts.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -131,7 +132,9 @@ void GameCompletedScene::addBand() {
 void GameCompletedScene::addTip() {
     engine::Sprite* tip = engine::Sprite::createWithSpriteFrameName(layout::kTipPicture);
     tip->setName(kTipName);
-    tip->setPosition(layout::kTipX, layout::kTipY);
+    const float bandTop = base() + layout::kBandHeight;
+    const float buttonBottom = positive_->getPositionY() - positive_->getContentSize().height / 2;
+    tip->setPosition(layout::kTipX, (bandTop + buttonBottom) / 2);
     tip->setVisible(false);
     tip->runAction(engine::Sequence::create(engine::DelayTime::create(scaled(layout::kTipDelay)),
                                             engine::Show::create()));
@@ -242,8 +245,11 @@ void GameCompletedScene::addMessage() {
     message_->setColor(kWhite);
     message_->setMaxLineWidth(layout::kMessageWidth);
     message_->setAlignment(engine::TextHAlignment::CENTER);
-    message_->setPosition(layout::kCentreX,
-                          positive_->getPositionY() + layout::kMessageAboveButton);
+    const float buttonTop = positive_->getPositionY() + positive_->getContentSize().height / 2;
+    const float namesBottom =
+        std::min(playerName_->getPositionY() - playerName_->getContentSize().height / 2,
+                 opponentName_->getPositionY() - opponentName_->getContentSize().height / 2);
+    message_->setPosition(layout::kCentreX, (buttonTop + namesBottom) / 2);
     message_->setVisible(false);
     message_->runAction(engine::Sequence::create(
         engine::DelayTime::create(scaled(layout::kMessageDelay)), engine::Show::create()));
