@@ -173,6 +173,8 @@ public:
 
     // Writes the match parameter map's rule keys of the members rule holds; other keys stay.
     static void copyRulesFromJSONToValueMap(const rapidjson::Value& rule, engine::ValueMap& map);
+    // Takes every rule key out of the map, so that the next rule copied is the only one in force.
+    static void clearRulesFromValueMap(engine::ValueMap& map);
     // The player's standing, 0 to kMaxBrainPower.
     int calculateBrainPower() const;
     // A flat map as one JSON object (the cloud record); member order is not promised.

@@ -166,6 +166,10 @@ void VGame::copyRulesFromJSONToValueMap(const rapidjson::Value& rule, engine::Va
     }
 }
 
+void VGame::clearRulesFromValueMap(engine::ValueMap& map) {
+    for (const RuleRow& row : kRuleRows) map.erase(row.key);
+}
+
 int VGame::calculateBrainPower() const {
     const auto stored = [this](const char* key) {
         return static_cast<float>(engine::valueForKey(userData_, key).asInt());

@@ -655,6 +655,8 @@ void MultiPlayerMatchingScene::prepareSlotAnimation() {
         engine::JsonReader::parse(text, kMaxRulesBytes, rules) && rules.IsArray() && inRange &&
         static_cast<rapidjson::SizeType>(ruleIndex_) < rules.Size()) {
         const rapidjson::Value& rule = rules[static_cast<rapidjson::SizeType>(ruleIndex_)];
+        // A rematch keeps the last match's map, rules included; only the new rule may count.
+        VGame::clearRulesFromValueMap(mapInUse());
         VGame::copyRulesFromJSONToValueMap(rule, mapInUse());
         const rapidjson::Value* info = rule.IsObject() ? member(rule, "info") : nullptr;
         if (info && info->IsString()) ruleInfo_.assign(info->GetString(), info->GetStringLength());

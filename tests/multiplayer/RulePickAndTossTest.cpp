@@ -188,6 +188,39 @@ TEST_F(RulePickAndToss, ARematchGoesOnOnTheOpenConnectionWithTheLastTossesCreato
     EXPECT_TRUE(host_.callsTo("trackEventDDNA").empty());
 }
 
+TEST_F(RulePickAndToss, ARematchPlaysOnlyItsNewRuleNotTheLastMatchsOnTop) {
+    const char* ruleMembers[][2] = {{"excludeLS", matchkeys::RULE_EXCLUDE_LETTERS},
+                                    {"randStartL", matchkeys::RULE_RAND_START_L},
+                                    {"notEndLS", matchkeys::RULE_NOT_ENDS},
+                                    {"strictEnd", matchkeys::RULE_STRINCT_ENDS}};
+    std::string text;
+    engine::FileUtils::getInstance()->readFile("game/multiplayer.json", text);
+    rapidjson::Document rules;
+    rules.Parse(text.c_str());
+    for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+        // The last match was played under "No E or X" with random starts on top.
+        engine::ValueMap& map = client()->getMatchParameterMap();
+        map = {{matchkeys::GAME_CREATOR, engine::Value(true)},
+               {matchkeys::GAME_OPPONENT_ID, engine::Value("fb2002")},
+               {matchkeys::GAME_REMATCH, engine::Value(true)},
+               {matchkeys::RULE_EXCLUDE_LETTERS,
+                engine::Value(engine::ValueVector{engine::Value("e"), engine::Value("x")})},
+               {matchkeys::RULE_RAND_START_L, engine::Value(1)},
+               {matchkeys::RULE_TEXT, engine::Value("No E or X")}};
+        engine::seedRandom(seed);
+        open(Scene::createSceneForReMatch());
+        advanceTo(Scene::kStartDelay + Scene::kRulePickDelay + 0.1);
+        const int rule = screen_->getRuleIndex();
+        const rapidjson::Value& shipped = rules[static_cast<rapidjson::SizeType>(rule)];
+        const engine::ValueMap& now = client()->getMatchParameterMap();
+        EXPECT_EQ(at(now, matchkeys::RULE_TEXT).asString(), shippedRuleText(rule));
+        for (const auto& [member, key] : ruleMembers) {
+            EXPECT_EQ(now.count(key) == 1, shipped.HasMember(member))
+                << "rule " << rule << ", " << member;
+        }
+    }
+}
+
 // The room creator takes the other device's toss, whatever shape it comes in.
 struct TossCase {
     const char* name;
