@@ -10,7 +10,6 @@
 #include "core/VLabel.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
-#include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
@@ -23,7 +22,6 @@
 #include "match/LastChanceDialog.h"
 #include "match/PeerMessage.h"
 #include "match/VKeyboard.h"
-#include "match/WordHelper.h"
 #include "multiplayer/MultiplayerEngine.h"
 #include "progression/GameCompletedScene.h"
 
@@ -408,15 +406,6 @@ void GameScene::onRelayedWord(const PeerMessage& message) {
                             playerStartEntries_.empty() && opponentStartEntries_.empty();
     const std::optional<int> points = message.entryPoints(currentWord_, plainChain);
     if (!points) return;
-    // Both sides play the drawn rule, the peer's words by the opponent's half of it; a word its
-    // keyboard would have refused does not count, whatever the peer believes the rule to be.
-    const std::string& entry = message.word();
-    if (entry.size() >= MatchRules::kMinWordLetters &&
-        WordHelper::getInstance()->checkRules(entry, true) != WordHelper::kRulesPassed) {
-        engine::log("match: the opponent's \"%s\" breaks the match's rule; it does not count",
-                    entry.c_str());
-        return;
-    }
     awaitingOpponentEntry_ = false;
     onPlayerEnterWord(message.word(), *points, false);
     // An entry of no letters leaves nothing to start from; the player gets a new start.
