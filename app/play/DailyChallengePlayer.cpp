@@ -6,6 +6,7 @@
 #include "frontend/HomeScene.h"
 #include "match/GameScene.h"
 #include "match/MatchParameterMap.h"
+#include "progression/ChallengeCompletedDialog.h"
 #include "progression/ChallengeWidget.h"
 #include "progression/DailyChallenge.h"
 #include "progression/GameCompletedScene.h"
@@ -131,7 +132,23 @@ Action DailyChallengePlayer::onMatch() {
 }
 
 void DailyChallengePlayer::onResults() {
-    if (frames_ != kResultsShotFrames) return;
+    auto* results = runningLayer<GameCompletedScene>();
+    if (!results) return;
+    // A won special match completes its challenge, whose dialog the results screen then shows.
+    if (results->isWon() && !completedShown_) {
+        for (engine::Node* child : results->getOverlay()->getChildren()) {
+            if (auto* dialog = dynamic_cast<ChallengeCompletedDialog*>(child)) {
+                completedShown_ = true;
+                std::fprintf(log_, "daily challenges: the completed dialog of challenge %d shows\n",
+                             dialog->getIndex());
+            }
+        }
+        if (!completedShown_) {
+            if (frames_ > kScreenLimitFrames) fail("the won challenge shows no completed dialog");
+            return;
+        }
+    }
+    if (frames_ < kResultsShotFrames) return;
     shot_ = "special-results";
     done_ = true;
 }

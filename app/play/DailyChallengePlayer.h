@@ -66,6 +66,7 @@ private:
     bool goTapped_ = false;
     std::optional<MatchAutoPlayer> match_;
     bool middleShot_ = false;
+    bool completedShown_ = false;
     std::string shot_;
     bool done_ = false;
     bool failed_ = false;

@@ -152,7 +152,7 @@ TEST(DailyWindowTest, TheHomeButtonOpensTheDrawnSetAndASpecialMatchIsPlayedFromI
         EXPECT_TRUE(std::filesystem::exists(shots + "/" + shot + ".png")) << shot;
     }
 
-    // The new set was saved, and a won special match completed its challenge for its reward.
+    // The new set was saved, and a won special match completed its challenge and showed its reward.
     const bool won = output.find("result: the player won") != std::string::npos;
     withStore(player, [&](engine::UserDefault& store) {
         const std::string text = store.getStringForKey(DailyChallenge::kActiveChallengesKey);
@@ -165,11 +165,13 @@ TEST(DailyWindowTest, TheHomeButtonOpensTheDrawnSetAndASpecialMatchIsPlayedFromI
         }
         EXPECT_EQ(saved, kept) << text;
         EXPECT_EQ(store.getBoolForKey(completedKey(definitions.special)), won) << output;
-        if (won) {
-            EXPECT_NE(store.getStringForKey(DailyChallenge::kPendingToShowKey).find(special),
-                      std::string::npos);
-        }
+        // The results screen took it off the queue to show its reward, once.
+        EXPECT_EQ(store.getStringForKey(DailyChallenge::kPendingToShowKey).find(special),
+                  std::string::npos);
     });
+    const std::string completed =
+        "daily challenges: the completed dialog of challenge " + special + " shows\n";
+    EXPECT_EQ(output.find(completed) != std::string::npos, won) << output;
 }
 
 }  // namespace
