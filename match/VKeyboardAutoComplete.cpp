@@ -266,7 +266,10 @@ void VKeyboard::loadTutorialSuggestions() {
     if (list.getType() == engine::Value::Type::VECTOR) {
         for (const engine::Value& word : list.asValueVector()) {
             if (suggestions_.size() == kThreePlaces) break;
-            if (word.getType() == engine::Value::Type::STRING) {
+            // The tutorial's words are picked for a start letter, not for this match's rule: one
+            // the rule bans (a letter left out, a length, an ending) is not offered.
+            if (word.getType() == engine::Value::Type::STRING &&
+                wordHelper_->checkRules(word.asString(), false) == WordHelper::kRulesPassed) {
                 suggestions_.push_back(word.asString());
             }
         }

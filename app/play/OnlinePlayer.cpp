@@ -19,6 +19,7 @@
 #include "engine/ui/Sprite.h"
 #include "frontend/HomeScene.h"
 #include "match/GameScene.h"
+#include "match/MatchParameterMap.h"
 #include "multiplayer/MPInvitationDialog.h"
 #include "multiplayer/MultiPlayerMatchingScene.h"
 #include "multiplayer/MultiPlayerStageScene.h"
@@ -217,7 +218,7 @@ void OnlinePlayer::onMatching() {
         fail("the challenge was declined");
         return;
     }
-    if (runningLayer<GameScene>()) {
+    if (GameScene* scene = runningLayer<GameScene>()) {
         const MultiplayerEngine* engine = MultiplayerEngine::getInstance();
         if (round_ > 1) {
             std::fprintf(log_, "online: the rematch starts\n");
@@ -226,6 +227,8 @@ void OnlinePlayer::onMatching() {
         } else {
             std::fprintf(log_, "online: nobody came; the match starts against the computer\n");
         }
+        std::fprintf(log_, "online: the rule is \"%s\"\n",
+                     scene->getMatchParameterMap().ruleText().c_str());
         stage_ = Stage::kMatch;
         frames_ = 0;
         middleShot_ = false;

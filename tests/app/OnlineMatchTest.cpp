@@ -174,8 +174,11 @@ TEST_F(OnlineMatch, TwoGamesMeetInAQuickMatchAndPlayItToTheEnd) {
         EXPECT_TRUE(says(*game, "online: the match starts\n")) << game->output();
         EXPECT_FALSE(says(*game, "against the computer")) << game->output();
     }
-    // Exactly one side draws the rule, and each sees the other's player.
+    // Exactly one side draws the rule, both play it, and each sees the other's player.
     EXPECT_NE(says(ann, "this side draws the rule"), says(bo, "this side draws the rule"));
+    const std::string rule = lineStarting(ann.output(), "online: the rule is ");
+    EXPECT_FALSE(rule.empty()) << ann.output();
+    EXPECT_EQ(rule, lineStarting(bo.output(), "online: the rule is ")) << bo.output();
     // Every turn seen from both sides: the one's words are the other's opponent's.
     const std::vector<Turn> annTurns = turns(ann.output());
     EXPECT_GE(annTurns.size(), 4u) << ann.output();

@@ -295,6 +295,22 @@ TEST_F(AutoComplete, TutorialWithoutItsWordsFallsBackOnTheDictionary) {
     for (const auto& word : shown().words) EXPECT_EQ(word.substr(0, 2), "ca");
 }
 
+// The tutorial's words are the same for every match; a word the match's rule bans would be played
+// as it stands and could leave a start letter nobody may type.
+TEST_F(AutoComplete, TutorialOffersOnlyTheWordsTheRuleAllows) {
+    WordHelper::getInstance()->setRuleExcludeLetter("k");
+    Setup setup;
+    setup.tutorialPending = true;
+    makeKeyboard(setup);
+    playFirstWord();
+    type("a");
+    ASSERT_TRUE(keyboard_->isTutorialActive());
+    openStrip();
+    const std::vector<std::string> words = shown().words;
+    EXPECT_FALSE(words.empty());
+    for (const auto& word : words) EXPECT_EQ(word.find('k'), std::string::npos) << word;
+}
+
 TEST_F(AutoComplete, TutorialWithNeitherItsWordsNorAListEndsUnfinished) {
     engine::ValueMap words;
     words["a"] = engine::ValueVector{engine::Value("ant")};
