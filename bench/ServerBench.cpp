@@ -36,6 +36,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -540,30 +541,49 @@ std::vector<int> parseRooms(const std::string& text) {
     std::vector<int> rooms;
     std::stringstream list(text);
     std::string item;
-    while (std::getline(list, item, ',')) rooms.push_back(std::stoi(item));
+    while (std::getline(list, item, ',')) {
+        rooms.push_back(std::stoi(item));
+        if (rooms.back() < 1) throw std::invalid_argument("no rooms");
+    }
+    if (rooms.empty()) throw std::invalid_argument("no rooms");
     return rooms;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    constexpr const char* USAGE =
+        "usage: server_bench [--rooms 1000,10000] [--seconds 10] [--rate 1] [--threads 4] "
+        "[--client-threads 8]\n";
     Options options;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string option = argv[i], value = argv[i + 1];
-        if (option == "--rooms")
-            options.rooms = parseRooms(value);
-        else if (option == "--seconds")
-            options.seconds = std::stod(value);
-        else if (option == "--rate")
-            options.rate = std::stod(value);
-        else if (option == "--threads")
-            options.threads = std::stoi(value);
-        else if (option == "--client-threads")
-            options.clientThreads = std::stoi(value);
-        else {
-            std::fprintf(stderr,
-                         "usage: server_bench [--rooms 1000,10000] [--seconds 10] [--rate 1] "
-                         "[--threads 4] [--client-threads 8]\n");
+    for (int i = 1; i < argc; i += 2) {
+        const std::string option = argv[i];
+        if (option == "--help" || option == "-h") {
+            std::printf("%s", USAGE);
+            return 0;
+        }
+        const bool known = option == "--rooms" || option == "--seconds" || option == "--rate" ||
+                           option == "--threads" || option == "--client-threads";
+        if (!known || i + 1 >= argc) {
+            std::fprintf(stderr, "server_bench: %s %s\n%s", option.c_str(),
+                         known ? "needs a value" : "is not an option", USAGE);
+            return 2;
+        }
+        const std::string value = argv[i + 1];
+        try {
+            if (option == "--rooms")
+                options.rooms = parseRooms(value);
+            else if (option == "--seconds")
+                options.seconds = std::stod(value);
+            else if (option == "--rate")
+                options.rate = std::stod(value);
+            else if (option == "--threads")
+                options.threads = std::stoi(value);
+            else
+                options.clientThreads = std::stoi(value);
+        } catch (const std::exception&) {
+            std::fprintf(stderr, "server_bench: %s takes a number, not \"%s\"\n%s",
+                         option.c_str(), value.c_str(), USAGE);
             return 2;
         }
     }
