@@ -5,12 +5,9 @@
 // into the window's event queue, and the window's frames are saved on the way.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,9 +16,14 @@
 #include "engine/storage/UserDefault.h"
 #include "progression/DailyChallenge.h"
 #include "rapidjson/document.h"
+#include "tests/app/GameRun.h"
 #include "tests/engine/TempFolder.h"
 
 namespace {
+
+using apptest::expectInOrder;
+using apptest::GameRun;
+using apptest::haveXvfb;
 
 // The saved pending flags of the first-run tutorial (which keeps every home button but the story
 // half from working), the results screen's and the daily reward's.
@@ -95,20 +97,6 @@ void preparePlayer(const std::string& folder, const Definitions& definitions,
     });
 }
 
-bool haveXvfb() {
-    return std::system("command -v xvfb-run >/dev/null 2>&1 && command -v Xvfb >/dev/null 2>&1") ==
-           0;
-}
-
-void expectInOrder(const std::string& output, const std::vector<std::string>& lines) {
-    std::size_t at = 0;
-    for (const std::string& line : lines) {
-        const std::size_t found = output.find(line, at);
-        ASSERT_NE(found, std::string::npos) << line << "\n" << output;
-        at = found + line.size();
-    }
-}
-
 TEST(DailyWindowTest, TheHomeButtonOpensTheDrawnSetAndASpecialMatchIsPlayedFromItsCard) {
     if (!haveXvfb()) GTEST_SKIP() << "Xvfb is not installed";
     const Definitions definitions = readDefinitions();
@@ -117,20 +105,13 @@ TEST(DailyWindowTest, TheHomeButtonOpensTheDrawnSetAndASpecialMatchIsPlayedFromI
     const std::set<int> kept = {definitions.special, definitions.words[0], definitions.words[1]};
 
     enginetest::TempFolder dir;
-    const std::string player = dir / "ann/", shots = dir / "shots", log = dir / "log";
+    const std::string player = dir / "ann/", shots = dir / "shots";
     preparePlayer(player, definitions, kept);
-    std::ostringstream command;
-    // As in the other window tests: no sound device, and no leak report for the X libraries.
-    command << "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 XDG_DATA_HOME=" << dir / "data"
-            << " xvfb-run -a -s '-screen 0 800x900x24' " << WG_WORDCHAIN_EXE
-            << " --daily --autoplay --player " << player << " --shots " << shots << " >" << log
-            << " 2>&1";
-    const int status = std::system(command.str().c_str());
-    std::ifstream in(log);
-    const std::string output((std::istreambuf_iterator<char>(in)), {});
-    if (output.find("xvfb-run: error") != std::string::npos)
-        GTEST_SKIP() << "Xvfb cannot start here: " << output;
-    ASSERT_EQ(status, 0) << output;
+    const GameRun run =
+        apptest::runWindow(dir, "--daily --autoplay --player " + player + " --shots " + shots);
+    const std::string& output = run.output;
+    if (run.skipped) GTEST_SKIP() << "Xvfb cannot start here: " << output;
+    ASSERT_EQ(run.status, 0) << output;
 
     const std::string special = std::to_string(definitions.special);
     expectInOrder(

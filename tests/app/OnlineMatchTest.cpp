@@ -13,14 +13,13 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
+#include "tests/app/LocalMatchServer.h"
 #include "tests/engine/TempFolder.h"
 #include "tests/server/ChildProcess.h"
 
@@ -28,28 +27,13 @@ namespace {
 
 namespace beast = boost::beast;
 namespace http = beast::http;
+using apptest::kStartLimit;
+using apptest::waitUntil;
 using boost::asio::ip::tcp;
 using servertest::ChildProcess;
 
-// A game starts in a few seconds, a search and the rule pick take some fifteen, a match as long.
-constexpr auto kStartLimit = std::chrono::seconds(10);
+// A search and the rule pick take some fifteen seconds, a match as long.
 constexpr auto kMatchLimit = std::chrono::seconds(80);
-constexpr auto kPoll = std::chrono::milliseconds(50);
-
-std::uint16_t freePort() {
-    boost::asio::io_context io;
-    tcp::acceptor acceptor(io, {boost::asio::ip::make_address("127.0.0.1"), 0});
-    return acceptor.local_endpoint().port();
-}
-
-bool waitUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(kPoll);
-    }
-    return true;
-}
 
 struct Turn {
     std::string side;
@@ -83,32 +67,32 @@ std::string lineStarting(const std::string& output, const std::string& prefix) {
     return output.substr(start + 1, output.find('\n', start + 1) - start - 1);
 }
 
+struct Results {
+    std::string ann;
+    std::string bo;
+};
+
+// Ann's and Bo's logs are one match: Bo saw Ann's turns from the other side, each logged a result
+// line (which goes to results) and exactly one of them won.
+void expectOneMatchFromBothSides(const ChildProcess& ann, const ChildProcess& bo,
+                                 const std::vector<Turn>& annTurns, Results& results) {
+    EXPECT_EQ(mirrored(annTurns), turns(bo.output())) << ann.output() << bo.output();
+    results.ann = lineStarting(ann.output(), "result: ");
+    results.bo = lineStarting(bo.output(), "result: ");
+    ASSERT_FALSE(results.ann.empty()) << ann.output();
+    ASSERT_FALSE(results.bo.empty()) << bo.output();
+    EXPECT_NE(results.ann.find("won") != std::string::npos,
+              results.bo.find("won") != std::string::npos)
+        << results.ann << " / " << results.bo;
+}
+
 class OnlineMatch : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const std::string data = folder_ / "server";
-        std::filesystem::create_directories(data);
-        std::ofstream(folder_ / "server.json")
-            << R"({"dataFolder":")" << data << R"(","threads":2,"pairingSweepSeconds":0.1})";
-        server_ = std::make_unique<ChildProcess>(
-            std::vector<std::string>{WG_SERVER_BINARY, "--port", std::to_string(port_), "--config",
-                                     folder_ / "server.json"},
-            folder_ / "server.log");
-        ASSERT_TRUE(waitUntil(
-            [&] {
-                return server_->output().find("\"event\":\"start\"") != std::string::npos ||
-                       !server_->running();
-            },
-            kStartLimit));
-        ASSERT_TRUE(server_->running()) << server_->output();
-        // The games find the server's secret and pushes in its data folder.
-        std::ofstream(folder_ / "settings.json") << R"({"match":{"host":"127.0.0.1:)" << port_
-                                                 << R"(","serverFolder":")" << data << R"("}})";
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(server_.start()); }
 
     void TearDown() override {
         games_.clear();
-        server_.reset();
+        server_.stop();
     }
 
     // The desktop host's social login of a player folder, with one friend.
@@ -126,7 +110,7 @@ protected:
         argv.insert(argv.end(), more.begin(), more.end());
         games_.push_back(std::make_unique<ChildProcess>(
             argv, folder_ / (player + ".out"),
-            std::vector<std::string>{"WORDCHAIN_SETTINGS=" + (folder_ / "settings.json"),
+            std::vector<std::string>{"WORDCHAIN_SETTINGS=" + server_.settingsFile(),
                                      "XDG_DATA_HOME=" + (folder_ / "home")}));
         return *games_.back();
     }
@@ -140,7 +124,8 @@ protected:
             boost::asio::io_context io;
             beast::tcp_stream stream(io);
             stream.expires_after(kStartLimit);
-            stream.connect(tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), port_));
+            stream.connect(
+                tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), server_.port()));
             http::request<http::empty_body> request(http::verb::get, "/metrics", 11);
             request.set(http::field::host, "127.0.0.1");
             http::write(stream, request);
@@ -159,8 +144,7 @@ protected:
     }
 
     enginetest::TempFolder folder_;
-    const std::uint16_t port_ = freePort();
-    std::unique_ptr<ChildProcess> server_;
+    apptest::LocalMatchServer server_{folder_};
     std::vector<std::unique_ptr<ChildProcess>> games_;
 };
 
@@ -179,17 +163,14 @@ TEST_F(OnlineMatch, TwoGamesMeetInAQuickMatchAndPlayItToTheEnd) {
     const std::string rule = lineStarting(ann.output(), "online: the rule is ");
     EXPECT_FALSE(rule.empty()) << ann.output();
     EXPECT_EQ(rule, lineStarting(bo.output(), "online: the rule is ")) << bo.output();
-    // Every turn seen from both sides: the one's words are the other's opponent's.
+    // Every turn seen from both sides: the one's words are the other's opponent's. One won what
+    // the other lost, by the same scores.
     const std::vector<Turn> annTurns = turns(ann.output());
     EXPECT_GE(annTurns.size(), 4u) << ann.output();
-    EXPECT_EQ(mirrored(annTurns), turns(bo.output())) << ann.output() << bo.output();
-    // One won what the other lost, by the same scores.
-    const std::string annResult = lineStarting(ann.output(), "result: ");
-    const std::string boResult = lineStarting(bo.output(), "result: ");
-    ASSERT_FALSE(annResult.empty()) << ann.output();
-    ASSERT_FALSE(boResult.empty()) << bo.output();
-    EXPECT_NE(annResult.find("won") != std::string::npos, boResult.find("won") != std::string::npos)
-        << annResult << " / " << boResult;
+    Results results;
+    ASSERT_NO_FATAL_FAILURE(expectOneMatchFromBothSides(ann, bo, annTurns, results));
+    const std::string& annResult = results.ann;
+    const std::string& boResult = results.bo;
     const auto scores = [](const std::string& result) {
         return result.substr(result.find(", ") + 2);
     };
@@ -290,13 +271,8 @@ TEST_P(LobbyInvitation, GoesFromTheLobbyThroughTheServerToTheOtherGamesDialog) {
     }
     const std::vector<Turn> annTurns = turns(ann.output());
     EXPECT_FALSE(annTurns.empty()) << ann.output();
-    EXPECT_EQ(mirrored(annTurns), turns(bo.output())) << ann.output() << bo.output();
-    const std::string annResult = lineStarting(ann.output(), "result: ");
-    const std::string boResult = lineStarting(bo.output(), "result: ");
-    ASSERT_FALSE(annResult.empty()) << ann.output();
-    ASSERT_FALSE(boResult.empty()) << bo.output();
-    EXPECT_NE(annResult.find("won") != std::string::npos, boResult.find("won") != std::string::npos)
-        << annResult << " / " << boResult;
+    Results results;
+    ASSERT_NO_FATAL_FAILURE(expectOneMatchFromBothSides(ann, bo, annTurns, results));
 }
 
 INSTANTIATE_TEST_SUITE_P(

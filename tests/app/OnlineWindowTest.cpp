@@ -7,45 +7,26 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <boost/asio.hpp>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "tests/app/LocalMatchServer.h"
 #include "tests/engine/TempFolder.h"
 #include "tests/server/ChildProcess.h"
 
 namespace {
 
-using boost::asio::ip::tcp;
+using apptest::kStartLimit;
+using apptest::waitUntil;
 using servertest::ChildProcess;
 
-constexpr auto kStartLimit = std::chrono::seconds(10);
 // Two searches and rule picks, a match and the start of another, typed at a watchable pace.
 constexpr auto kRunLimit = std::chrono::seconds(240);
-constexpr auto kPoll = std::chrono::milliseconds(50);
 constexpr const char* kXvfb = "/usr/bin/Xvfb";
-
-std::uint16_t freePort() {
-    boost::asio::io_context io;
-    tcp::acceptor acceptor(io, {boost::asio::ip::make_address("127.0.0.1"), 0});
-    return acceptor.local_endpoint().port();
-}
-
-bool waitUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(kPoll);
-    }
-    return true;
-}
 
 bool says(const ChildProcess& game, const std::string& text) {
     return game.output().find(text) != std::string::npos;
@@ -95,29 +76,12 @@ protected:
         if (!up || !display_->running())
             GTEST_SKIP() << "Xvfb cannot start here: " << display_->output();
         displayName_ = ":" + display_->output().substr(0, display_->output().find('\n'));
-
-        const std::string data = folder_ / "server";
-        std::filesystem::create_directories(data);
-        std::ofstream(folder_ / "server.json")
-            << R"({"dataFolder":")" << data << R"(","threads":2,"pairingSweepSeconds":0.1})";
-        server_ = std::make_unique<ChildProcess>(
-            std::vector<std::string>{WG_SERVER_BINARY, "--port", std::to_string(port_), "--config",
-                                     folder_ / "server.json"},
-            folder_ / "server.log");
-        ASSERT_TRUE(waitUntil(
-            [&] {
-                return server_->output().find("\"event\":\"start\"") != std::string::npos ||
-                       !server_->running();
-            },
-            kStartLimit));
-        ASSERT_TRUE(server_->running()) << server_->output();
-        std::ofstream(folder_ / "settings.json") << R"({"match":{"host":"127.0.0.1:)" << port_
-                                                 << R"(","serverFolder":")" << data << R"("}})";
+        ASSERT_NO_FATAL_FAILURE(server_.start());
     }
 
     void TearDown() override {
         games_.clear();
-        server_.reset();
+        server_.stop();
         display_.reset();
     }
 
@@ -130,7 +94,7 @@ protected:
             // the game's.
             std::vector<std::string>{"DISPLAY=" + displayName_, "SDL_AUDIODRIVER=dummy",
                                      "ASAN_OPTIONS=detect_leaks=0",
-                                     "WORDCHAIN_SETTINGS=" + (folder_ / "settings.json"),
+                                     "WORDCHAIN_SETTINGS=" + server_.settingsFile(),
                                      "XDG_DATA_HOME=" + (folder_ / "home")}));
         return *games_.back();
     }
@@ -138,10 +102,9 @@ protected:
     std::string shots(const std::string& player) const { return folder_ / (player + "-shots"); }
 
     enginetest::TempFolder folder_;
-    const std::uint16_t port_ = freePort();
     std::unique_ptr<ChildProcess> display_;
     std::string displayName_;
-    std::unique_ptr<ChildProcess> server_;
+    apptest::LocalMatchServer server_{folder_};
     std::vector<std::unique_ptr<ChildProcess>> games_;
 };
 

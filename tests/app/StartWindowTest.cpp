@@ -5,52 +5,22 @@
 // game.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
-#include <vector>
 
+#include "tests/app/GameRun.h"
 #include "tests/engine/TempFolder.h"
 
 namespace {
 
-struct GameRun {
-    int status = 0;
-    std::string output;
-    bool skipped = false;
-};
+using apptest::expectInOrder;
+using apptest::GameRun;
+using apptest::haveXvfb;
 
+// The window, played by its test mode.
 GameRun runGame(const enginetest::TempFolder& dir, const std::string& options) {
-    const std::string log = dir / "log";
-    std::ostringstream command;
-    // As in the match window test: no sound device, and no leak report for the X libraries.
-    command << "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 XDG_DATA_HOME=" << dir / "data"
-            << " xvfb-run -a -s '-screen 0 800x900x24' " << WG_WORDCHAIN_EXE << " --autoplay "
-            << options << " >" << log << " 2>&1";
-    GameRun run;
-    run.status = std::system(command.str().c_str());
-    std::ifstream in(log);
-    run.output.assign(std::istreambuf_iterator<char>(in), {});
-    run.skipped = run.output.find("xvfb-run: error") != std::string::npos;
-    return run;
-}
-
-// The lines appear in this order in the output.
-void expectInOrder(const std::string& output, const std::vector<std::string>& lines) {
-    std::size_t at = 0;
-    for (const std::string& line : lines) {
-        const std::size_t found = output.find(line, at);
-        ASSERT_NE(found, std::string::npos) << line << "\n" << output;
-        at = found + line.size();
-    }
-}
-
-bool haveXvfb() {
-    return std::system("command -v xvfb-run >/dev/null 2>&1 && command -v Xvfb >/dev/null 2>&1") ==
-           0;
+    return apptest::runWindow(dir, "--autoplay " + options);
 }
 
 TEST(StartWindowTest, FromTheSplashThroughHomeIntoAStoryMatchByClicks) {
@@ -82,8 +52,7 @@ TEST(StartWindowTest, TheHostsStartUpMessagesReachTheGame) {
     ASSERT_EQ(run.status, 0) << run.output;
     expectInOrder(run.output, {"screen: splash\n", "screen: terms\n", "screen: home\n",
                                "screen: match\n", "screen: results\n", "result: the player"});
-    std::ifstream in(dir / "data/wordchain/desktop_host.jsonl");
-    const std::string calls((std::istreambuf_iterator<char>(in)), {});
+    const std::string& calls = run.hostCalls;
     EXPECT_NE(calls.find(R"({"call":"showRewardVideo","args":["DEEPLINK"]})"), std::string::npos)
         << calls;
     // The video reported itself watched and its reward was given.
