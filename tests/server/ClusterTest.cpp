@@ -90,6 +90,19 @@ protected:
             << announcement;
     }
 
+    // Each client joins its node, in the order given.
+    void joinAt(std::initializer_list<std::pair<GameClient*, int>> clientsAtNodes) {
+        for (const auto& [client, node] : clientsAtNodes)
+            ASSERT_TRUE(client->join(url(node), SECRET)) << client->clientId() << " at " << node;
+    }
+
+    // The creator and the guest join their nodes and meet in one room.
+    void meetAcrossNodes(GameClient& creator, int creatorNode, GameClient& guest, int guestNode,
+                         bool invite) {
+        ASSERT_NO_FATAL_FAILURE(joinAt({{&creator, creatorNode}, {&guest, guestNode}}));
+        ASSERT_NO_FATAL_FAILURE(meet(creator, guest, invite));
+    }
+
     void relay(GameClient& from, GameClient& to, const std::string& inGameMessage) {
         from.send(GameClient::relayMessage(to.clientId(), inGameMessage));
         ASSERT_EQ(to.next(), delivered(inGameMessage))
@@ -109,9 +122,7 @@ class CrossNodeMatchTest : public ClusterTest, public ::testing::WithParamInterf
 TEST_P(CrossNodeMatchTest, PlaysMatchesAndRematchesUntilOneSideLeaves) {
     GameClient ann("client-ann", userNamed("Ann", 120));
     GameClient bo("client-bo", userNamed("Bo", 140));
-    ASSERT_TRUE(ann.join(url(0), SECRET));
-    ASSERT_TRUE(bo.join(url(1), SECRET));
-    ASSERT_NO_FATAL_FAILURE(meet(ann, bo, GetParam().invite));
+    ASSERT_NO_FATAL_FAILURE(meetAcrossNodes(ann, 0, bo, 1, GetParam().invite));
 
     const struct {
         bool fromCreator;
@@ -161,10 +172,9 @@ TEST_P(CrossNodeMatchTest, PlaysMatchesAndRematchesUntilOneSideLeaves) {
     // The room is over on both nodes: the one who stayed comes back for another match, as the
     // game does on a new connection, and meets someone new on the other node.
     GameClient again(stayer.clientId(), stayer.user());
-    ASSERT_TRUE(again.join(url(1 - leaverNode), SECRET));
     GameClient cy("client-cy", userNamed("Cy"));
-    ASSERT_TRUE(cy.join(url(leaverNode), SECRET));
-    ASSERT_NO_FATAL_FAILURE(meet(again, cy, GetParam().invite));
+    ASSERT_NO_FATAL_FAILURE(
+        meetAcrossNodes(again, 1 - leaverNode, cy, leaverNode, GetParam().invite));
     relay(cy, again, R"({"an":"tg"})");
     relay(again, cy, R"({"an":"tg"})");
 }
@@ -200,9 +210,7 @@ TEST_F(ClusterTest, ADeclineSentToTheOtherNodeReachesTheInviter) {
 TEST_F(ClusterTest, AQuickRoomAcrossNodesCannotBeDeclined) {
     GameClient ann("client-ann", userNamed("Ann"));
     GameClient bo("client-bo", userNamed("Bo"));
-    ASSERT_TRUE(ann.join(url(0), SECRET));
-    ASSERT_TRUE(bo.join(url(1), SECRET));
-    ASSERT_NO_FATAL_FAILURE(meet(ann, bo, false));
+    ASSERT_NO_FATAL_FAILURE(meetAcrossNodes(ann, 0, bo, 1, false));
     const std::string roomId = textAt(ann.last(), {"room", "roomId"});
     EXPECT_EQ(post(1, "/decline/" + roomId).status, 404);
     EXPECT_EQ(post(0, "/decline/" + roomId).status, 404);
@@ -222,8 +230,7 @@ class TakeOverTest : public ClusterTest, public ::testing::WithParamInterface<Ta
 TEST_P(TakeOverTest, AReconnectToTheOtherNodeClosesTheOldConnectionAndPlaysOn) {
     GameClient old("client-ann", userNamed("Ann"));
     GameClient bo("client-bo", userNamed("Bo"));
-    ASSERT_TRUE(old.join(url(0), SECRET));
-    ASSERT_TRUE(bo.join(url(1), SECRET));
+    ASSERT_NO_FATAL_FAILURE(joinAt({{&old, 0}, {&bo, 1}}));
     std::string inviteRoom;
     switch (GetParam().doing) {
         case Doing::PLAYING:
@@ -284,10 +291,7 @@ INSTANTIATE_TEST_SUITE_P(OldConnections, TakeOverTest,
 TEST_F(ClusterTest, ARelayNamingAPlayerOfAnotherRoomGoesNowhere) {
     GameClient ann("client-ann", userNamed("Ann")), bo("client-bo", userNamed("Bo"));
     GameClient cy("client-cy", userNamed("Cy")), di("client-di", userNamed("Di"));
-    ASSERT_TRUE(ann.join(url(0), SECRET));
-    ASSERT_TRUE(bo.join(url(1), SECRET));
-    ASSERT_TRUE(cy.join(url(1), SECRET));
-    ASSERT_TRUE(di.join(url(0), SECRET));
+    ASSERT_NO_FATAL_FAILURE(joinAt({{&ann, 0}, {&bo, 1}, {&cy, 1}, {&di, 0}}));
     ASSERT_NO_FATAL_FAILURE(meet(ann, bo, true));
     ASSERT_NO_FATAL_FAILURE(meet(cy, di, true));
 
@@ -367,9 +371,7 @@ TEST_F(ThreeNodeTest, OfTwoGuestsOnTwoNodesJoiningAtOnceOneGetsTheRoom) {
     GameClient ann("client-ann", userNamed("Ann"));
     GameClient bo("client-bo", userNamed("Bo"));
     GameClient cy("client-cy", userNamed("Cy"));
-    ASSERT_TRUE(ann.join(url(0), SECRET));
-    ASSERT_TRUE(bo.join(url(1), SECRET));
-    ASSERT_TRUE(cy.join(url(2), SECRET));
+    ASSERT_NO_FATAL_FAILURE(joinAt({{&ann, 0}, {&bo, 1}, {&cy, 2}}));
     ann.send(ann.inviteMatchMessage(0));
     ASSERT_EQ(ann.nextReply(), "res:invite_room_created");
     const std::string roomId = textAt(ann.last(), {"roomId"});
@@ -414,12 +416,8 @@ TEST_P(KilledNodeTest, ItsPartnersHearOpponentLeftWithinThePongWaitAndItComesBac
     GameClient ann("client-ann", userNamed("Ann")), bo("client-bo", userNamed("Bo"));
     GameClient cy("client-cy", userNamed("Cy")), di("client-di", userNamed("Di"));
     GameClient eve("client-eve", userNamed("Eve")), fay("client-fay", userNamed("Fay"));
-    ASSERT_TRUE(ann.join(url(0), SECRET));
-    ASSERT_TRUE(bo.join(url(1), SECRET));
-    ASSERT_TRUE(cy.join(url(2), SECRET));
-    ASSERT_TRUE(di.join(url(0), SECRET));
-    ASSERT_TRUE(eve.join(url(0), SECRET));
-    ASSERT_TRUE(fay.join(url(0), SECRET));
+    ASSERT_NO_FATAL_FAILURE(
+        joinAt({{&ann, 0}, {&bo, 1}, {&cy, 2}, {&di, 0}, {&eve, 0}, {&fay, 0}}));
     ASSERT_NO_FATAL_FAILURE(meet(ann, bo, false));
     ASSERT_NO_FATAL_FAILURE(meet(cy, di, true));
     relay(bo, ann, R"({"an":"fw","w":"spring","pt":6})");
@@ -447,16 +445,12 @@ TEST_P(KilledNodeTest, ItsPartnersHearOpponentLeftWithinThePongWaitAndItComesBac
     gus.send(gus.joinMatchMessage(eveRoom));
     EXPECT_EQ(gus.nextReply(), "res:room_expired");
     GameClient boAgain(bo.clientId(), bo.user()), cyAgain(cy.clientId(), cy.user());
-    ASSERT_TRUE(boAgain.join(url(1), SECRET));
-    ASSERT_TRUE(cyAgain.join(url(2), SECRET));
-    ASSERT_NO_FATAL_FAILURE(meet(boAgain, cyAgain, false));
+    ASSERT_NO_FATAL_FAILURE(meetAcrossNodes(boAgain, 1, cyAgain, 2, false));
     relay(boAgain, cyAgain, R"({"an":"gi","rule":1})");
     relay(cyAgain, boAgain, R"({"an":"tg"})");
     // The players it had come back, one to it and one to another node, and meet across them.
     GameClient annAgain(ann.clientId(), ann.user()), diAgain(di.clientId(), di.user());
-    ASSERT_TRUE(annAgain.join(url(3), SECRET));
-    ASSERT_TRUE(diAgain.join(url(1), SECRET));
-    ASSERT_NO_FATAL_FAILURE(meet(annAgain, diAgain, true));
+    ASSERT_NO_FATAL_FAILURE(meetAcrossNodes(annAgain, 3, diAgain, 1, true));
     relay(annAgain, diAgain, R"({"an":"gi","rule":3})");
     relay(diAgain, annAgain, R"({"an":"tg"})");
 }
@@ -477,12 +471,8 @@ class RedisOutageTest : public ClusterTest, public ::testing::WithParamInterface
 TEST_P(RedisOutageTest, RoomsEndCleanlyAndNewMatchesWorkOnceItIsBack) {
     GameClient ann("client-ann", userNamed("Ann")), bo("client-bo", userNamed("Bo"));
     GameClient cy("client-cy", userNamed("Cy")), di("client-di", userNamed("Di"));
-    ASSERT_TRUE(ann.join(url(0), SECRET));
-    ASSERT_TRUE(bo.join(url(1), SECRET));
-    ASSERT_TRUE(cy.join(url(0), SECRET));
-    ASSERT_TRUE(di.join(url(1), SECRET));
     GameClient gus("client-gus", userNamed("Gus"));
-    ASSERT_TRUE(gus.join(url(1), SECRET));
+    ASSERT_NO_FATAL_FAILURE(joinAt({{&ann, 0}, {&bo, 1}, {&cy, 0}, {&di, 1}, {&gus, 1}}));
     ASSERT_NO_FATAL_FAILURE(meet(ann, bo, false));
     relay(bo, ann, R"({"an":"gi","rule":1})");
     cy.send(cy.inviteMatchMessage(0));
@@ -523,10 +513,7 @@ TEST_P(RedisOutageTest, RoomsEndCleanlyAndNewMatchesWorkOnceItIsBack) {
     // the store held before.
     GameClient annAgain(ann.clientId(), ann.user()), boAgain(bo.clientId(), bo.user());
     GameClient cyAgain(cy.clientId(), cy.user()), diAgain(di.clientId(), di.user());
-    ASSERT_TRUE(annAgain.join(url(0), SECRET));
-    ASSERT_TRUE(boAgain.join(url(1), SECRET));
-    ASSERT_TRUE(cyAgain.join(url(0), SECRET));
-    ASSERT_TRUE(diAgain.join(url(1), SECRET));
+    ASSERT_NO_FATAL_FAILURE(joinAt({{&annAgain, 0}, {&boAgain, 1}, {&cyAgain, 0}, {&diAgain, 1}}));
     ASSERT_NO_FATAL_FAILURE(meet(annAgain, boAgain, false));
     relay(annAgain, boAgain, R"({"an":"gi","rule":2})");
     relay(boAgain, annAgain, R"({"an":"tg"})");
@@ -546,9 +533,7 @@ INSTANTIATE_TEST_SUITE_P(Stops, RedisOutageTest,
 // what the channel carried may be lost, so a node takes the cut as a lost link.
 TEST_F(ClusterTest, ASubscriberCutByRedisEndsTheRoomsAndTheNodesLinkAgain) {
     GameClient ann("client-ann", userNamed("Ann")), bo("client-bo", userNamed("Bo"));
-    ASSERT_TRUE(ann.join(url(0), SECRET));
-    ASSERT_TRUE(bo.join(url(1), SECRET));
-    ASSERT_NO_FATAL_FAILURE(meet(ann, bo, false));
+    ASSERT_NO_FATAL_FAILURE(meetAcrossNodes(ann, 0, bo, 1, false));
     relay(ann, bo, R"({"an":"gi","rule":1})");
 
     const std::vector<std::size_t> linksBack = countInLogs(LINK_BACK);
@@ -567,9 +552,7 @@ TEST_F(ClusterTest, ASubscriberCutByRedisEndsTheRoomsAndTheNodesLinkAgain) {
         << nodes[0].process->output() << nodes[1].process->output();
 
     GameClient annAgain(ann.clientId(), ann.user()), boAgain(bo.clientId(), bo.user());
-    ASSERT_TRUE(annAgain.join(url(0), SECRET));
-    ASSERT_TRUE(boAgain.join(url(1), SECRET));
-    ASSERT_NO_FATAL_FAILURE(meet(annAgain, boAgain, true));
+    ASSERT_NO_FATAL_FAILURE(meetAcrossNodes(annAgain, 0, boAgain, 1, true));
     relay(annAgain, boAgain, R"({"an":"gi","rule":2})");
     relay(boAgain, annAgain, R"({"an":"tg"})");
 }

@@ -170,6 +170,20 @@ protected:
         auto bRoom = bChannel->waitFor(Event::CONNECTED);
         return aRoom && bRoom && aRoom->text == bRoom->text;
     }
+    // Connects a to first and b to second, then pairs them as pair() does.
+    bool connectAndPair(RedisMatchStore& first, const std::string& a, Channel& aChannel,
+                        RedisMatchStore& second, const std::string& b, Channel& bChannel) {
+        aChannel = connect(first, a);
+        bChannel = connect(second, b);
+        return pair(first, a, aChannel, second, b, bChannel);
+    }
+    // Connects a player to the node and has it ask for a quick match.
+    Channel askForQuickMatch(RedisMatchStore& node, const std::string& clientId,
+                             const std::string& matchNamespace = NAMESPACE, int xp = 0) {
+        Channel channel = connect(node, clientId);
+        node.quickMatch(player(clientId, channel), matchNamespace, xp);
+        return channel;
+    }
     static std::shared_ptr<PlayerChannel> partnerOf(const Channel& channel) {
         auto room = channel->waitFor(Event::CONNECTED);
         return room ? room->partner.lock() : nullptr;
@@ -184,9 +198,8 @@ protected:
 
 TEST_F(RedisMatchStoreTest, PlayersOnTwoNodesArePairedAndRelayBothWaysInOrder) {
     startTwoNodes();
-    auto ann = connect(*one, "ann");
-    auto bo = connect(*two, "bo");
-    ASSERT_TRUE(pair(*one, "ann", ann, *two, "bo", bo));
+    Channel ann, bo;
+    ASSERT_TRUE(connectAndPair(*one, "ann", ann, *two, "bo", bo));
 
     const Announcement room = parse(ann->waitFor(Event::CONNECTED)->text);
     EXPECT_EQ(room.invited, replies::QUICK_ROOM);
@@ -211,9 +224,8 @@ TEST_F(RedisMatchStoreTest, PlayersOnTwoNodesArePairedAndRelayBothWaysInOrder) {
 
 TEST_F(RedisMatchStoreTest, TwoPlayersOnOneNodeRelayDirectly) {
     startTwoNodes();
-    auto ann = connect(*one, "ann");
-    auto bo = connect(*one, "bo");
-    ASSERT_TRUE(pair(*one, "ann", ann, *one, "bo", bo));
+    Channel ann, bo;
+    ASSERT_TRUE(connectAndPair(*one, "ann", ann, *one, "bo", bo));
     EXPECT_EQ(partnerOf(ann).get(), bo.get());
     EXPECT_EQ(partnerOf(bo).get(), ann.get());
 }
@@ -374,9 +386,8 @@ TEST_F(RedisMatchStoreTest, ADeclineOnAnyNodeReachesTheInviterOnce) {
 
 TEST_F(RedisMatchStoreTest, AQuickRoomCannotBeDeclined) {
     startTwoNodes();
-    auto ann = connect(*one, "ann");
-    auto bo = connect(*two, "bo");
-    ASSERT_TRUE(pair(*one, "ann", ann, *two, "bo", bo));
+    Channel ann, bo;
+    ASSERT_TRUE(connectAndPair(*one, "ann", ann, *two, "bo", bo));
     EXPECT_FALSE(one->decline(parse(ann->waitFor(Event::CONNECTED)->text).roomId));
     EXPECT_FALSE(ann->has(Event::ENDED));
 }
@@ -393,8 +404,7 @@ TEST_F(RedisMatchStoreTest, WaitsAndInvitesNobodyJoinsExpire) {
     EXPECT_TRUE(inviter->waitFor(Event::ENDED, replies::ROOM_EXPIRED));
     EXPECT_FALSE(two->decline(invitedRoom(inviter)));
 
-    auto late = connect(*two, "late");
-    two->quickMatch(player("late", late), NAMESPACE, 100);
+    auto late = askForQuickMatch(*two, "late", NAMESPACE, 100);
     EXPECT_TRUE(late->waitFor(Event::DELIVER, replies::ROOM_CREATED)) << "the expired one is gone";
 }
 
@@ -410,9 +420,8 @@ class RedisLeaveTest : public RedisMatchStoreTest,
 TEST_P(RedisLeaveTest, ThePartnerOfOneWhoLeavesHearsOpponentLeft) {
     startTwoNodes();
     RedisMatchStore& other = GetParam().sameNode ? *one : *two;
-    auto ann = connect(*one, "ann");
-    auto bo = connect(other, "bo");
-    ASSERT_TRUE(pair(*one, "ann", ann, other, "bo", bo));
+    Channel ann, bo;
+    ASSERT_TRUE(connectAndPair(*one, "ann", ann, other, "bo", bo));
     one->leave("ann", ann.get());
     EXPECT_TRUE(bo->waitFor(Event::ENDED, replies::OPPONENT_LEFT));
     EXPECT_FALSE(ann->has(Event::ENDED));
@@ -428,12 +437,10 @@ INSTANTIATE_TEST_SUITE_P(Partners, RedisLeaveTest,
 
 TEST_F(RedisMatchStoreTest, OneWhoLeftWhileWaitingIsNotPaired) {
     startTwoNodes();
-    auto gone = connect(*one, "gone");
-    one->quickMatch(player("gone", gone), NAMESPACE, 0);
+    auto gone = askForQuickMatch(*one, "gone");
     ASSERT_TRUE(gone->waitFor(Event::DELIVER, replies::ROOM_CREATED));
     one->leave("gone", gone.get());
-    auto bo = connect(*two, "bo");
-    two->quickMatch(player("bo", bo), NAMESPACE, 0);
+    auto bo = askForQuickMatch(*two, "bo");
     EXPECT_TRUE(bo->waitFor(Event::DELIVER, replies::ROOM_CREATED));
     EXPECT_FALSE(gone->has(Event::CONNECTED));
 }
@@ -441,9 +448,8 @@ TEST_F(RedisMatchStoreTest, OneWhoLeftWhileWaitingIsNotPaired) {
 TEST_P(RedisLeaveTest, ATakeOverReplacesTheOldConnectionWhoseLateLeaveKeepsTheNewOne) {
     startTwoNodes();
     RedisMatchStore& newer = GetParam().sameNode ? *one : *two;
-    auto old = connect(*one, "ann");
-    auto partner = connect(*two, "bo");
-    ASSERT_TRUE(pair(*one, "ann", old, *two, "bo", partner));
+    Channel old, partner;
+    ASSERT_TRUE(connectAndPair(*one, "ann", old, *two, "bo", partner));
 
     auto current = connect(newer, "ann");
     EXPECT_TRUE(old->waitFor(Event::REPLACED));
@@ -467,23 +473,20 @@ TEST_F(RedisMatchStoreTest, APushTokenPresentedOnOneNodeIsKnownOnTheOther) {
 
 TEST_F(RedisMatchStoreTest, CountsAreThisNodesOwn) {
     startTwoNodes();
-    auto ann = connect(*one, "ann");
-    one->quickMatch(player("ann", ann), NAMESPACE, 0);
+    auto ann = askForQuickMatch(*one, "ann");
     ASSERT_TRUE(ann->waitFor(Event::DELIVER, replies::ROOM_CREATED));
     EXPECT_EQ(one->counts().waiting, 1);
     EXPECT_EQ(two->counts().waiting, 0);
 
-    auto bo = connect(*two, "bo");
-    two->quickMatch(player("bo", bo), NAMESPACE, 0);
+    auto bo = askForQuickMatch(*two, "bo");
     ASSERT_TRUE(ann->waitFor(Event::CONNECTED));
     ASSERT_TRUE(bo->waitFor(Event::CONNECTED));
     EXPECT_EQ(one->counts().waiting, 0);
     EXPECT_EQ(one->counts().rooms, 1);
     EXPECT_EQ(two->counts().rooms, 1);
 
-    auto cy = connect(*two, "cy");
-    auto di = connect(*two, "di");
-    ASSERT_TRUE(pair(*two, "cy", cy, *two, "di", di));
+    Channel cy, di;
+    ASSERT_TRUE(connectAndPair(*two, "cy", cy, *two, "di", di));
     EXPECT_EQ(two->counts().rooms, 2) << "a room of two players here counts once";
 }
 
@@ -511,15 +514,11 @@ class RedisStoreOutageTest : public RedisMatchStoreTest,
 
 TEST_P(RedisStoreOutageTest, EveryRoomAndWaitEndsWithinThePongWaitAndMatchesWorkOnceItIsBack) {
     startTwoNodes();
-    auto ann = connect(*one, "ann");
-    auto bo = connect(*two, "bo");
-    auto cy = connect(*one, "cy");
-    auto di = connect(*one, "di");
-    auto waiter = connect(*two, "waiter");
+    Channel ann, bo, cy, di;
+    ASSERT_TRUE(connectAndPair(*one, "ann", ann, *two, "bo", bo));
+    ASSERT_TRUE(connectAndPair(*one, "cy", cy, *one, "di", di));
+    auto waiter = askForQuickMatch(*two, "waiter", "fr");
     auto inviter = connect(*one, "inviter");
-    ASSERT_TRUE(pair(*one, "ann", ann, *two, "bo", bo));
-    ASSERT_TRUE(pair(*one, "cy", cy, *one, "di", di));
-    two->quickMatch(player("waiter", waiter), "fr", 0);
     one->inviteMatch(player("inviter", inviter));
     ASSERT_TRUE(waiter->waitFor(Event::DELIVER, replies::ROOM_CREATED));
     ASSERT_TRUE(inviter->waitFor(Event::DELIVER));
@@ -534,8 +533,7 @@ TEST_P(RedisStoreOutageTest, EveryRoomAndWaitEndsWithinThePongWaitAndMatchesWork
     EXPECT_TRUE(waiter->waitFor(Event::ENDED, replies::ROOM_EXPIRED, PONG_WAIT));
     EXPECT_TRUE(inviter->waitFor(Event::ENDED, replies::ROOM_EXPIRED, PONG_WAIT));
 
-    auto early = connect(*one, "early");
-    one->quickMatch(player("early", early), NAMESPACE, 0);
+    auto early = askForQuickMatch(*one, "early");
     EXPECT_TRUE(early->waitFor(Event::DELIVER, replies::ROOM_EXPIRED, 0ms))
         << "no wait for a match that cannot be made";
 
@@ -549,16 +547,14 @@ TEST_P(RedisStoreOutageTest, EveryRoomAndWaitEndsWithinThePongWaitAndMatchesWork
     }
     ASSERT_TRUE(relinked(*one, oneBefore));
     ASSERT_TRUE(relinked(*two, twoBefore));
-    auto eve = connect(*one, "eve");
-    auto fay = connect(*two, "fay");
-    ASSERT_TRUE(pair(*one, "eve", eve, *two, "fay", fay));
+    Channel eve, fay;
+    ASSERT_TRUE(connectAndPair(*one, "eve", eve, *two, "fay", fay));
     partnerOf(fay)->deliver(RELAY);
     EXPECT_TRUE(eve->waitFor(Event::DELIVER, RELAY));
     two->leave("fay", fay.get());
     EXPECT_TRUE(eve->waitFor(Event::ENDED, replies::OPPONENT_LEFT));
 
-    auto late = connect(*one, "late");
-    one->quickMatch(player("late", late), "fr", 0);
+    auto late = askForQuickMatch(*one, "late", "fr");
     EXPECT_TRUE(late->waitFor(Event::DELIVER, replies::ROOM_CREATED))
         << "the wait from before the outage is over";
     auto guest = connect(*two, "guest");
@@ -573,17 +569,14 @@ INSTANTIATE_TEST_SUITE_P(Outages, RedisStoreOutageTest,
 
 TEST_F(RedisMatchStoreTest, ANodeThatStopsWithoutLeavingIsNoticedWithinThePongWait) {
     startTwoNodes();
-    auto ann = connect(*one, "ann");
-    auto bo = connect(*two, "bo");
-    auto waiter = connect(*two, "waiter");
-    ASSERT_TRUE(pair(*one, "ann", ann, *two, "bo", bo));
-    two->quickMatch(player("waiter", waiter), "fr", 0);
+    Channel ann, bo;
+    ASSERT_TRUE(connectAndPair(*one, "ann", ann, *two, "bo", bo));
+    auto waiter = askForQuickMatch(*two, "waiter", "fr");
     ASSERT_TRUE(waiter->waitFor(Event::DELIVER, replies::ROOM_CREATED));
 
     two->stop();
     EXPECT_TRUE(ann->waitFor(Event::ENDED, replies::OPPONENT_LEFT, PONG_WAIT));
-    auto late = connect(*one, "late");
-    one->quickMatch(player("late", late), "fr", 0);
+    auto late = askForQuickMatch(*one, "late", "fr");
     EXPECT_TRUE(late->waitFor(Event::DELIVER, replies::ROOM_CREATED))
         << "not paired with a player of the dead node";
     EXPECT_FALSE(late->has(Event::CONNECTED));
@@ -594,11 +587,9 @@ TEST_F(RedisMatchStoreTest, ANodeTakenForDeadWhileStillThereEndsItsSideToo) {
     slow.redisLivenessSeconds = 60;  // it will not refresh its key again within the test
     one = &startNode(slow);
     two = &startNode();
-    auto ann = connect(*one, "ann");
-    auto bo = connect(*two, "bo");
-    auto waiter = connect(*one, "waiter");
-    ASSERT_TRUE(pair(*one, "ann", ann, *two, "bo", bo));
-    one->quickMatch(player("waiter", waiter), "fr", 0);
+    Channel ann, bo;
+    ASSERT_TRUE(connectAndPair(*one, "ann", ann, *two, "bo", bo));
+    auto waiter = askForQuickMatch(*one, "waiter", "fr");
     ASSERT_TRUE(waiter->waitFor(Event::DELIVER, replies::ROOM_CREATED));
 
     // Its key lapses as if it had been too slow to refresh it.
@@ -609,8 +600,7 @@ TEST_F(RedisMatchStoreTest, ANodeTakenForDeadWhileStillThereEndsItsSideToo) {
     EXPECT_TRUE(bo->waitFor(Event::ENDED, replies::OPPONENT_LEFT, PONG_WAIT));
     EXPECT_TRUE(ann->waitFor(Event::ENDED, replies::OPPONENT_LEFT)) << "not left in a dead room";
 
-    auto late = connect(*two, "late");
-    two->quickMatch(player("late", late), "fr", 0);
+    auto late = askForQuickMatch(*two, "late", "fr");
     EXPECT_TRUE(late->waitFor(Event::DELIVER, replies::ROOM_CREATED));
     EXPECT_TRUE(waiter->waitFor(Event::ENDED, replies::ROOM_EXPIRED)) << "not left waiting";
 }
@@ -622,11 +612,9 @@ TEST_F(RedisMatchStoreTest, ANamedNodeThatComesBackEndsWhatItsEarlierRunLeft) {
     named.nodeId = "node-a";
     RedisMatchStore* first = &startNode(named);
     two = &startNode();
-    auto ann = connect(*first, "ann");
-    auto bo = connect(*two, "bo");
-    auto waiter = connect(*first, "waiter");
-    ASSERT_TRUE(pair(*first, "ann", ann, *two, "bo", bo));
-    first->quickMatch(player("waiter", waiter), "fr", 0);
+    Channel ann, bo;
+    ASSERT_TRUE(connectAndPair(*first, "ann", ann, *two, "bo", bo));
+    auto waiter = askForQuickMatch(*first, "waiter", "fr");
     ASSERT_TRUE(waiter->waitFor(Event::DELIVER, replies::ROOM_CREATED));
     const std::string earlier = first->node();
     first->stop();
@@ -634,8 +622,7 @@ TEST_F(RedisMatchStoreTest, ANamedNodeThatComesBackEndsWhatItsEarlierRunLeft) {
     RedisMatchStore& again = startNode(named);
     EXPECT_NE(again.node(), earlier);
     EXPECT_TRUE(bo->waitFor(Event::ENDED, replies::OPPONENT_LEFT));
-    auto late = connect(*two, "late");
-    two->quickMatch(player("late", late), "fr", 0);
+    auto late = askForQuickMatch(*two, "late", "fr");
     EXPECT_TRUE(late->waitFor(Event::DELIVER, replies::ROOM_CREATED));
     EXPECT_FALSE(late->has(Event::CONNECTED));
 }
