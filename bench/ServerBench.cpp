@@ -36,7 +36,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <stdexcept>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -47,6 +46,7 @@
 #include <mutex>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -582,8 +582,8 @@ int main(int argc, char** argv) {
             else
                 options.clientThreads = std::stoi(value);
         } catch (const std::exception&) {
-            std::fprintf(stderr, "server_bench: %s takes a number, not \"%s\"\n%s",
-                         option.c_str(), value.c_str(), USAGE);
+            std::fprintf(stderr, "server_bench: %s takes a number, not \"%s\"\n%s", option.c_str(),
+                         value.c_str(), USAGE);
             return 2;
         }
     }

@@ -5,6 +5,7 @@
 #include "core/VGame.h"
 #include "core/VLabel.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/LayerColor.h"
 #include "engine/storage/UserDefault.h"
 #include "engine/ui/NineSliceSprite.h"
 #include "match/DialogParts.h"
@@ -80,6 +81,14 @@ bool MPInvitationDialog::build(engine::LayerColor* overlay) {
 
 void MPInvitationDialog::onClick(engine::Node* node) {
     closedBy_ = node->getTag();
+    // A search under the dialog would go on while it hides, and one request falling due then
+    // would open a new search that the way into the challenger's room closes, with the closed
+    // event, in front of the next screen.
+    if (closedBy_ == kAcceptTag && overlay_) {
+        if (auto* matching = dynamic_cast<MultiPlayerMatchingScene*>(overlay_->getParent())) {
+            matching->stopSearching();
+        }
+    }
     hide();
 }
 

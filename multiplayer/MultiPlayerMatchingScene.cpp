@@ -304,8 +304,13 @@ void MultiPlayerMatchingScene::onEnter() {
 // then close it, with the closed event, on its way into the challenger's room.
 void MultiPlayerMatchingScene::onExitTransitionDidStart() {
     VLayer::onExitTransitionDidStart();
+    stopSearching();
+}
+
+void MultiPlayerMatchingScene::stopSearching() {
     unschedule(kFirstEnterKey);
     resetQuickMatchCriteria(false);
+    unschedule(kBotKey);
 }
 
 void MultiPlayerMatchingScene::onExit() {

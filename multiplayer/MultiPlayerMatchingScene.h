@@ -112,6 +112,9 @@ public:
     static engine::Scene* createSceneForReMatch();
 
     ~MultiPlayerMatchingScene() override;
+    // The search asks the server nothing more: its first request, its widened one and the wait
+    // for the computer are called off. For a screen about to be left.
+    void stopSearching();
     void onEnter() override;
     void onExitTransitionDidStart() override;
     void onExit() override;

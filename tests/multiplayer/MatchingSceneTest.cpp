@@ -8,8 +8,11 @@
 #include <fstream>
 
 #include "core/Avatar.h"
+#include "engine/scene/Director.h"
 #include "engine/storage/FileUtils.h"
+#include "engine/ui/NineSliceSprite.h"
 #include "engine/ui/Sprite.h"
+#include "multiplayer/MPInvitationDialog.h"
 
 namespace mptest {
 namespace {
@@ -307,6 +310,46 @@ const LeftSearchCase kLeftSearchCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Steps, LeftSearch, ::testing::ValuesIn(kLeftSearchCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A challenge accepted on the search's own screen while its widened request falls due: on a slow
+// device the dialog's end and the request come in one long frame, and a search opened then would
+// be closed, with the closed event, on the way into the challenger's room.
+TEST_F(MatchingTimelineTest, AChallengeAcceptedAsTheWidenedRequestFallsDueOpensNoNewSearch) {
+    ScriptedServer& server = serve([](ScriptedServer::Peer& peer) {
+        peer.authenticate();
+        if (peer.hear().find("quick_match") != std::string::npos) peer.say(kRoomCreated);
+        peer.waitForClose();
+    });
+    open(Scene::createSceneForQuickMatch());
+    ASSERT_TRUE(heardAtLeast(2));
+    advanceTo(12.0);
+    auto* dialog =
+        MPInvitationDialog::createDialog(screen_->getOverlay(), "room-1", "fb2002", "Bo", 120, 3);
+    ASSERT_NE(dialog, nullptr);
+    dialog->show();
+    advanceTo(14.0 - 0.15);
+    harness_.tap(dialog->getBackground()->getChildByTag(MPInvitationDialog::kAcceptTag));
+    engine::Director* director = engine::Director::getInstance();
+    const float interval = director->getAnimationInterval();
+    director->setAnimationInterval(0.5f);
+    harness_.frame();
+    director->setAnimationInterval(interval);
+    ASSERT_TRUE(settle([&] {
+        const Texts heard = server.heard();
+        return std::any_of(heard.begin(), heard.end(), [](const std::string& text) {
+            return text.find("join_match") != std::string::npos;
+        });
+    }));
+    harness_.advance(2);
+    const Texts heard = server.heard();
+    EXPECT_EQ(std::count_if(heard.begin(), heard.end(),
+                            [](const std::string& text) {
+                                return text.find("quick_match") != std::string::npos;
+                            }),
+              1);
+    EXPECT_FALSE(has(EVENT_MP_ON_CLOSED));
+    EXPECT_TRUE(client()->isConnected());
+}
 
 // The challenge: an invite room, then the push to the challenged player's token.
 struct PushCase {
