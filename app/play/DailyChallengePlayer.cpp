@@ -1,5 +1,6 @@
 #include "app/play/DailyChallengePlayer.h"
 
+#include "app/play/RunningScreen.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
@@ -15,13 +16,6 @@ namespace {
 
 using Action = MatchAutoPlayer::Action;
 
-template <class T>
-T* runningLayer() {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    if (!scene || scene->getChildren().empty()) return nullptr;
-    return dynamic_cast<T*>(scene->getChildren().front());
-}
-
 bool atRest(const DailyChallenge::ChallengeWidget& card) {
     return card.getNumberOfRunningActions() == 0;
 }
@@ -29,7 +23,7 @@ bool atRest(const DailyChallenge::ChallengeWidget& card) {
 }  // namespace
 
 DailyChallenge* DailyChallengePlayer::shownDialog() {
-    auto* home = runningLayer<HomeScene>();
+    auto* home = RunningScreen::layer<HomeScene>();
     if (!home) return nullptr;
     for (engine::Node* child : home->getOverlay()->getChildren()) {
         if (auto* dialog = dynamic_cast<DailyChallenge*>(child); dialog && dialog->isShown()) {
@@ -55,7 +49,7 @@ Action DailyChallengePlayer::next() {
 }
 
 Action DailyChallengePlayer::onDialog() {
-    if (auto* scene = goTapped_ ? runningLayer<GameScene>() : nullptr) {
+    if (auto* scene = goTapped_ ? RunningScreen::layer<GameScene>() : nullptr) {
         const MatchParameterMap& map = scene->getMatchParameterMap();
         std::fprintf(log_,
                      "daily challenges: the special match of challenge %d against %s starts\n",
@@ -91,10 +85,7 @@ Action DailyChallengePlayer::onDialog() {
         frames_ = 0;
         std::fprintf(log_, "daily challenges: GO on \"%s\"\n",
                      DailyChallenge::getDefinition(card->getIndex()).title.c_str());
-        const engine::Sprite* go = card->getGoButton();
-        const engine::Size size = go->getContentSize();
-        return {Action::Kind::TAP,
-                go->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2))};
+        return {Action::Kind::TAP, RunningScreen::centreOf(card->getGoButton())};
     }
     fail("the set holds no special match to start");
     return {};
@@ -132,21 +123,18 @@ Action DailyChallengePlayer::onMatch() {
 }
 
 void DailyChallengePlayer::onResults() {
-    auto* results = runningLayer<GameCompletedScene>();
+    auto* results = RunningScreen::layer<GameCompletedScene>();
     if (!results) return;
     // A won special match completes its challenge, whose dialog the results screen then shows.
     if (results->isWon() && !completedShown_) {
-        for (engine::Node* child : results->getOverlay()->getChildren()) {
-            if (auto* dialog = dynamic_cast<ChallengeCompletedDialog*>(child)) {
-                completedShown_ = true;
-                std::fprintf(log_, "daily challenges: the completed dialog of challenge %d shows\n",
-                             dialog->getIndex());
-            }
-        }
-        if (!completedShown_) {
+        const auto* dialog = RunningScreen::dialogOn<ChallengeCompletedDialog>(results);
+        if (!dialog) {
             if (frames_ > kScreenLimitFrames) fail("the won challenge shows no completed dialog");
             return;
         }
+        completedShown_ = true;
+        std::fprintf(log_, "daily challenges: the completed dialog of challenge %d shows\n",
+                     dialog->getIndex());
     }
     if (frames_ < kResultsShotFrames) return;
     shot_ = "special-results";

@@ -1,6 +1,7 @@
 #include "app/play/LobbyAutoPlayer.h"
 
 #include "app/play/MenuAutoPlayer.h"
+#include "app/play/RunningScreen.h"
 #include "core/VDialog.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
@@ -16,12 +17,6 @@ namespace {
 
 using Action = LobbyAutoPlayer::Action;
 
-engine::Node* runningLayer() {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    if (!scene || scene->getChildren().empty()) return nullptr;
-    return scene->getChildren().front();
-}
-
 engine::Node* childWith(const engine::Node* parent, const std::string& name, int tag) {
     if (!parent) return nullptr;
     for (engine::Node* child : parent->getChildren()) {
@@ -30,19 +25,9 @@ engine::Node* childWith(const engine::Node* parent, const std::string& name, int
     return nullptr;
 }
 
-template <class T>
-T* dialogOn(const VLayer* screen) {
-    for (engine::Node* child : screen->getOverlay()->getChildren()) {
-        if (auto* dialog = dynamic_cast<T*>(child)) return dialog;
-    }
-    return nullptr;
-}
-
 Action tap(const engine::Node* node) {
     if (!node) return {};
-    const engine::Size size = node->getContentSize();
-    return {Action::Kind::TAP,
-            node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2))};
+    return {Action::Kind::TAP, RunningScreen::centreOf(node)};
 }
 
 bool isMoving(const engine::Node* node) {
@@ -55,8 +40,8 @@ bool isMoving(const engine::Node* node) {
 
 Action onHome(HomeScene* home, bool& loginTapped) {
     // A challenge that has come is the online run's to answer.
-    if (dialogOn<MPInvitationDialog>(home)) return {};
-    if (LoginDialog* login = dialogOn<LoginDialog>(home)) {
+    if (RunningScreen::dialogOn<MPInvitationDialog>(home)) return {};
+    if (LoginDialog* login = RunningScreen::dialogOn<LoginDialog>(home)) {
         engine::Node* button = login->getBackground()->getChildByTag(LoginDialog::kLoginTag);
         // Once tapped the dialog waits for the login and goes by itself.
         if (!button || loginTapped || !login->isShown()) return {};
@@ -85,7 +70,7 @@ Action LobbyAutoPlayer::next() {
         --wait_;
         return {};
     }
-    engine::Node* layer = runningLayer();
+    engine::Node* layer = RunningScreen::layer();
     if (auto* lobby = dynamic_cast<MultiPlayerStageScene*>(layer)) {
         // The entrance pops its parts in one after another, for longer than a screen settles.
         if (isMoving(lobby) && ++entranceFrames_ < kMaxEntranceFrames) return {};

@@ -1,5 +1,7 @@
 #include "app/play/MatchAutoPlayer.h"
 
+#include "app/play/RunningScreen.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -34,18 +36,6 @@ constexpr const char* kStageIcon = "icon";
 constexpr const char* kIconFolder = "icons/";
 // A computer character's brain power on its badge grows with the stage.
 constexpr int kBrainPowerPerStage = 3;
-
-engine::Vec2 centreOf(const engine::Node* node) {
-    const engine::Size size = node->getContentSize();
-    return node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
-}
-
-template <class T>
-T* firstChildOfRunningScene() {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    if (!scene || scene->getChildren().empty()) return nullptr;
-    return dynamic_cast<T*>(scene->getChildren().front());
-}
 
 engine::Node* findNamed(engine::Node* node, const std::string& name) {
     if (node->getName() == name) return node;
@@ -104,14 +94,14 @@ int MatchAutoPlayer::storyCount() {
 }
 
 GameScene* MatchAutoPlayer::runningMatch() {
-    return firstChildOfRunningScene<GameScene>();
+    return RunningScreen::layer<GameScene>();
 }
 
 MatchAutoPlayer::Action MatchAutoPlayer::closeDialog(const VLayer* screen) {
     for (engine::Node* child : screen->getOverlay()->getChildren()) {
         if (dynamic_cast<VMessagePopup*>(child)) {
             engine::Node* close = findNamed(child, VMessagePopup::kCloseName);
-            return close ? Action{Action::Kind::TAP, centreOf(close)} : Action{};
+            return close ? Action{Action::Kind::TAP, RunningScreen::centreOf(close)} : Action{};
         }
         if (dynamic_cast<VDialog*>(child)) return {Action::Kind::BACK, {}};
     }
@@ -127,7 +117,7 @@ MatchAutoPlayer::Action MatchAutoPlayer::next(GameScene* scene) {
     for (engine::Node* child : overlay->getChildren()) {
         if (child->getTag() == GameScene::kTutorialOkTag) {
             wait_ = style_.framesPerTap * 4;
-            return {Action::Kind::TAP, centreOf(child)};
+            return {Action::Kind::TAP, RunningScreen::centreOf(child)};
         }
     }
     if (const Action close = closeDialog(scene); close.kind != Action::Kind::NONE) {
@@ -156,10 +146,10 @@ MatchAutoPlayer::Action MatchAutoPlayer::tutorialTap(VKeyboard* keyboard) {
     taps_.clear();
     wait_ = style_.framesPerTap * 4;
     if (!keyboard->isStripOpen())
-        return {Action::Kind::TAP, centreOf(keyboard->getAutoCompleteButton())};
+        return {Action::Kind::TAP, RunningScreen::centreOf(keyboard->getAutoCompleteButton())};
     for (engine::Node* area : keyboard->getSuggestionStrip()->getChildren()) {
         if (area->getTag() == VKeyboard::kTagSuggestionArea)
-            return {Action::Kind::TAP, centreOf(area)};
+            return {Action::Kind::TAP, RunningScreen::centreOf(area)};
     }
     return {};
 }
@@ -174,9 +164,9 @@ bool MatchAutoPlayer::planWord(GameScene* scene) {
     for (const char c : best) {
         engine::Sprite* key = keyboard->getKey(std::string(1, c));
         if (!key) return false;
-        taps_.push_back(centreOf(key));
+        taps_.push_back(RunningScreen::centreOf(key));
     }
-    taps_.push_back(centreOf(keyboard->getEnterKey()));
+    taps_.push_back(RunningScreen::centreOf(keyboard->getEnterKey()));
     return true;
 }
 
@@ -245,7 +235,7 @@ void MatchAutoPlayer::logTurns(const GameScene* scene) {
 }
 
 bool MatchAutoPlayer::logResult() {
-    const auto* results = firstChildOfRunningScene<GameCompletedScene>();
+    const auto* results = RunningScreen::layer<GameCompletedScene>();
     if (!results) return false;
     std::fprintf(log_, "result: %s, %lld : %lld\n",
                  results->isWon() ? "the player won" : "the player lost",

@@ -1,5 +1,7 @@
 #include "app/play/MenuAutoPlayer.h"
 
+#include "app/play/RunningScreen.h"
+
 #include <cxxabi.h>
 
 #include <cstdlib>
@@ -22,12 +24,6 @@ namespace {
 
 using Action = MenuAutoPlayer::Action;
 
-engine::Node* runningLayer() {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    if (!scene || scene->getChildren().empty()) return nullptr;
-    return scene->getChildren().front();
-}
-
 std::string className(const engine::Node* node) {
     int status = 0;
     const std::unique_ptr<char, void (*)(void*)> name(
@@ -35,20 +31,15 @@ std::string className(const engine::Node* node) {
     return status == 0 && name ? name.get() : typeid(*node).name();
 }
 
-engine::Vec2 centreOf(const engine::Node* node) {
-    const engine::Size size = node->getContentSize();
-    return node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
-}
-
 Action tap(const engine::Node* node) {
     if (!node) return {};
-    return {Action::Kind::TAP, centreOf(node)};
+    return {Action::Kind::TAP, RunningScreen::centreOf(node)};
 }
 
 }  // namespace
 
 std::string MenuAutoPlayer::runningScreen() {
-    const engine::Node* layer = runningLayer();
+    const engine::Node* layer = RunningScreen::layer();
     if (!layer) return "";
     if (dynamic_cast<const SplashScene*>(layer)) return "splash";
     if (dynamic_cast<const PrivacyScene*>(layer)) return "terms";
@@ -75,7 +66,7 @@ Action MenuAutoPlayer::onHome(HomeScene* home) {
 }
 
 bool MenuAutoPlayer::isHomeUp() {
-    return dynamic_cast<HomeScene*>(runningLayer()) &&
+    return dynamic_cast<HomeScene*>(RunningScreen::layer()) &&
            !engine::Director::getInstance()->isInTransition();
 }
 
@@ -98,7 +89,7 @@ Action MenuAutoPlayer::next() {
         --wait_;
         return {};
     }
-    engine::Node* layer = runningLayer();
+    engine::Node* layer = RunningScreen::layer();
     Action action;
     if (auto* home = dynamic_cast<HomeScene*>(layer)) {
         action = onHome(home);

@@ -1,5 +1,7 @@
 #include "app/play/OnlinePlayer.h"
 
+#include "app/play/RunningScreen.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -30,13 +32,6 @@ namespace {
 
 // The fade every screen change of the game takes.
 constexpr float kFadeSeconds = 0.25f;
-
-template <class T>
-T* runningLayer() {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    if (!scene || scene->getChildren().empty()) return nullptr;
-    return dynamic_cast<T*>(scene->getChildren().front());
-}
 
 void open(engine::Scene* scene) {
     if (scene) engine::Director::getInstance()->replaceScene(scene, kFadeSeconds);
@@ -97,7 +92,7 @@ MatchAutoPlayer::Action OnlinePlayer::next() {
         case Stage::kStarting:
             // The splash screen is no screen of the game's own kind; the first that is has
             // finished the start-up.
-            if (runningLayer<VLayer>()) start();
+            if (RunningScreen::layer<VLayer>()) start();
             return {};
         case Stage::kToLobby:
             return onToLobby();
@@ -164,7 +159,7 @@ void OnlinePlayer::start() {
 // screen is built again.
 void OnlinePlayer::skipFirstStoryTutorial() {
     VGame* game = VGame::getInstance();
-    if (!runningLayer<HomeScene>() || !game->pendingTutorial(TUTORIAL_SP_1) ||
+    if (!RunningScreen::layer<HomeScene>() || !game->pendingTutorial(TUTORIAL_SP_1) ||
         game->getCurrentLevelIndex() != 1) {
         return;
     }
@@ -211,14 +206,14 @@ MatchAutoPlayer::Action OnlinePlayer::onToLobby() {
 
 void OnlinePlayer::onMatching() {
     if (declined_) {
-        if (auto* matching = runningLayer<MultiPlayerMatchingScene>()) {
+        if (auto* matching = RunningScreen::layer<MultiPlayerMatchingScene>()) {
             std::fprintf(log_, "online: the matching screen says \"%s\"\n",
                          matching->getStatusLabel()->getString().c_str());
         }
         fail("the challenge was declined");
         return;
     }
-    if (GameScene* scene = runningLayer<GameScene>()) {
+    if (GameScene* scene = RunningScreen::layer<GameScene>()) {
         const MultiplayerEngine* engine = MultiplayerEngine::getInstance();
         if (round_ > 1) {
             std::fprintf(log_, "online: the rematch starts\n");
@@ -237,7 +232,7 @@ void OnlinePlayer::onMatching() {
                                                     .framesPerTap = options_.framesPerTap});
         return;
     }
-    if (!runningLayer<MultiPlayerMatchingScene>()) {
+    if (!RunningScreen::layer<MultiPlayerMatchingScene>()) {
         if (options_.autoplay) answerInvitation();
         return;
     }
@@ -253,7 +248,7 @@ void OnlinePlayer::onMatching() {
 // button keep the challenge for the lobby.
 bool OnlinePlayer::answerInvitation() {
     if (answered_) return false;
-    auto* layer = runningLayer<VLayer>();
+    auto* layer = RunningScreen::layer<VLayer>();
     if (!layer) return false;
     for (engine::Node* child : layer->getOverlay()->getChildren()) {
         auto* dialog = dynamic_cast<MPInvitationDialog*>(child);
@@ -280,12 +275,12 @@ bool OnlinePlayer::answerInvitation() {
 // dialog has gone, or the key would only close the dialog.
 MatchAutoPlayer::Action OnlinePlayer::onBackToLobby() {
     if (engine::Director::getInstance()->isInTransition()) return {};
-    if (runningLayer<MultiPlayerStageScene>()) {
+    if (RunningScreen::layer<MultiPlayerStageScene>()) {
         stage_ = Stage::kLobbyAnswer;
         lobby_ = LobbyAutoPlayer();
         return {};
     }
-    auto* matching = runningLayer<MultiPlayerMatchingScene>();
+    auto* matching = RunningScreen::layer<MultiPlayerMatchingScene>();
     if (!matching || backPressed_ || !matching->getOverlay()->getChildren().empty()) return {};
     backPressed_ = true;
     std::fprintf(log_, "online: back to the lobby\n");
@@ -354,15 +349,13 @@ MatchAutoPlayer::Action OnlinePlayer::onMatch() {
 namespace {
 
 MatchAutoPlayer::Action tapOn(const engine::Node* node) {
-    const engine::Size size = node->getContentSize();
-    return {MatchAutoPlayer::Action::Kind::TAP,
-            node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2))};
+    return {MatchAutoPlayer::Action::Kind::TAP, RunningScreen::centreOf(node)};
 }
 
 }  // namespace
 
 MatchAutoPlayer::Action OnlinePlayer::onResults() {
-    if (options_.rematch && round_ == 1 && runningLayer<MultiPlayerMatchingScene>()) {
+    if (options_.rematch && round_ == 1 && RunningScreen::layer<MultiPlayerMatchingScene>()) {
         std::fprintf(log_, "online: the rematch is on its way\n");
         ++round_;
         stage_ = Stage::kMatching;
@@ -370,7 +363,7 @@ MatchAutoPlayer::Action OnlinePlayer::onResults() {
         opponentFoundAt_ = -1;
         return {};
     }
-    auto* results = runningLayer<GameCompletedScene>();
+    auto* results = RunningScreen::layer<GameCompletedScene>();
     if (!options_.autoplay || !results) {
         if (frames_ == kResultsShotFrames) shoot("results");
         if (options_.autoplay && frames_ > kRematchLimitFrames) fail("the rematch does not start");

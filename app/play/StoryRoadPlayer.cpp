@@ -1,5 +1,7 @@
 #include "app/play/StoryRoadPlayer.h"
 
+#include "app/play/RunningScreen.h"
+
 #include <algorithm>
 
 #include "core/VGame.h"
@@ -30,26 +32,6 @@ constexpr long kBackFrames = 180;
 constexpr long kLeaveAfterTurns = 2;
 const engine::Vec2 kRowMiddle(400, 103);
 
-template <class T>
-T* runningLayer() {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    if (!scene || scene->getChildren().empty()) return nullptr;
-    return dynamic_cast<T*>(scene->getChildren().front());
-}
-
-template <class T>
-T* dialogOn(VLayer* layer) {
-    for (engine::Node* child : layer->getOverlay()->getChildren()) {
-        if (auto* dialog = dynamic_cast<T*>(child)) return dialog;
-    }
-    return nullptr;
-}
-
-engine::Vec2 centreOf(const engine::Node* node) {
-    const engine::Size size = node->getContentSize();
-    return node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
-}
-
 Action tap(const engine::Vec2& point) {
     return {Action::Kind::TAP, point};
 }
@@ -61,10 +43,10 @@ Action back() {
 }  // namespace
 
 StoryRoadPlayer::Screen StoryRoadPlayer::runningScreen() const {
-    if (runningLayer<SinglePlayerScene>()) return Screen::STORY_LIST;
-    if (runningLayer<StoryScene>()) return Screen::STAGE_LIST;
-    if (runningLayer<GameScene>()) return Screen::MATCH;
-    if (runningLayer<GameCompletedScene>()) return Screen::RESULT;
+    if (RunningScreen::layer<SinglePlayerScene>()) return Screen::STORY_LIST;
+    if (RunningScreen::layer<StoryScene>()) return Screen::STAGE_LIST;
+    if (RunningScreen::layer<GameScene>()) return Screen::MATCH;
+    if (RunningScreen::layer<GameCompletedScene>()) return Screen::RESULT;
     return Screen::NONE;
 }
 
@@ -102,7 +84,7 @@ Action StoryRoadPlayer::next() {
 }
 
 Action StoryRoadPlayer::onStoryList() {
-    auto* list = runningLayer<SinglePlayerScene>();
+    auto* list = RunningScreen::layer<SinglePlayerScene>();
     if (!settledReported_) {
         settledReported_ = true;
         settled("story-list");
@@ -120,9 +102,9 @@ Action StoryRoadPlayer::onStoryList() {
 }
 
 Action StoryRoadPlayer::onStageList() {
-    auto* list = runningLayer<StoryScene>();
+    auto* list = RunningScreen::layer<StoryScene>();
     VGame* game = VGame::getInstance();
-    if (auto* dialog = dialogOn<LivesDialog>(list)) {
+    if (auto* dialog = RunningScreen::dialogOn<LivesDialog>(list)) {
         if (++dialogFrames_ == kDialogFrames) {
             settled("lives-dialog");
             livesShotReported_ = true;
@@ -146,7 +128,7 @@ Action StoryRoadPlayer::onStageList() {
         livesToLookAt_ = false;
         std::fprintf(log_, "stage list: looking at the lives\n");
         engine::Node* hearts = list->getHeader()->getChildByName(LivesHearts::kTouchName);
-        if (hearts) return tap(centreOf(hearts));
+        if (hearts) return tap(RunningScreen::centreOf(hearts));
     }
     if (played_ >= options_.stages) {
         done_ = true;
@@ -165,17 +147,17 @@ Action StoryRoadPlayer::onStageList() {
 }
 
 Action StoryRoadPlayer::onMatch() {
-    auto* scene = runningLayer<GameScene>();
+    auto* scene = RunningScreen::layer<GameScene>();
     match_->logTurns(scene);
     if (frames_ == 1) ++matches_;
     if (options_.leaveFirstMatch && matches_ == 1) {
-        if (auto* exit = dialogOn<SPExitDialog>(scene)) {
+        if (auto* exit = RunningScreen::dialogOn<SPExitDialog>(scene)) {
             if (!leaving_) return {};
             leaving_ = false;
             livesToLookAt_ = true;
             std::fprintf(log_, "match: leaving it, which costs a life\n");
             engine::Node* leave = exit->getBackground()->getChildByTag(SPExitDialog::kLeaveTag);
-            return tap(centreOf(leave));
+            return tap(RunningScreen::centreOf(leave));
         }
         if (!leaving_ && scene->getPlayerTurns() >= kLeaveAfterTurns &&
             !scene->isResultScheduled()) {
